@@ -1,0 +1,56 @@
+// Windows code pages by number: 8-bit bytes to UTF-16 and back, and lead bytes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vesk {
+
+// One Windows code page. Tables are computed once per code page, so every query on
+// the hot path is a look-up. Instances are shared and immutable once built.
+class TCodePage {
+public:
+    // The code page of that number; throws vesk::Exception when the platform has none.
+    static const TCodePage& Get(unsigned codePage);
+
+    unsigned Number() const { return FNumber; }
+    bool IsDoubleByte() const { return FDoubleByte; }
+    bool IsLeadByte(std::uint8_t b) const { return FLead[b]; }
+
+    // The UTF-16 unit of a single byte that is not a lead byte; U+FFFD when it forms no character.
+    char16_t DecodeSingle(std::uint8_t b) const { return FSingle[b]; }
+    // The UTF-16 unit of a lead byte and its trail byte; 0 when the two form no character.
+    char16_t DecodePair(std::uint8_t lead, std::uint8_t trail) const;
+
+    // Whole-text conversions. Decode replaces what forms no character with U+FFFD;
+    // a lead byte whose trail forms no character decodes alone and the trail is read again.
+    std::u16string Decode(std::string_view bytes) const;
+    // Encode writes '?' for what the code page cannot hold and returns false when it did.
+    bool TryEncode(std::u16string_view text, std::string& out) const;
+    std::string Encode(std::u16string_view text) const;
+
+    ~TCodePage();
+    TCodePage(const TCodePage&) = delete;
+    TCodePage& operator=(const TCodePage&) = delete;
+
+private:
+    explicit TCodePage(unsigned number);
+    struct TTables;
+
+    unsigned FNumber;
+    bool FDoubleByte = false;
+    bool FLead[256] = {};
+    char16_t FSingle[256] = {};
+    std::unique_ptr<TTables> FTables; // pair and encoding tables
+};
+
+// The Windows ANSI code page for a POSIX locale name such as "ko_KR.UTF-8" (1252 when unknown).
+unsigned CodePageForLocale(std::string_view localeName);
+
+// The system code page: the ANSI code page on Windows; on other systems the one of the
+// user's locale (the first set of LC_ALL, LC_CTYPE, LANG).
+unsigned SystemCodePage();
+
+} // namespace vesk

@@ -1,0 +1,338 @@
+#include "DfmTextWriter.h"
+
+#include "CodePage.h"
+#include "Exceptions.h"
+#include "FloatText.h"
+#include "Utf8.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+namespace vesk {
+
+namespace {
+
+// Two upper-case hexadecimal digits per byte value.
+struct THexTable {
+    char Digits[256][2];
+    THexTable() {
+        const char* hex = "0123456789ABCDEF";
+        for (int b = 0; b < 256; ++b) {
+            Digits[b][0] = hex[b >> 4];
+            Digits[b][1] = hex[b & 15];
+        }
+    }
+};
+const THexTable HexTable;
+
+constexpr std::size_t LineUnits = 64; // units of a string on one output line
+constexpr std::size_t ChunkBytes = 32; // bytes of a binary block on one output line
+
+bool IsSpecial(unsigned unit) { return unit < 32 || unit == 39 || unit > 127; }
+
+} // namespace
+
+TDfmTextWriter::TDfmTextWriter(TFormStreamReader& reader, TTextBuffer& text)
+    : FReader(reader), FText(text) {}
+
+void TDfmTextWriter::Enter() {
+    if (++FDepth > MaxNestingDepth) RaiseNestingTooDeep();
+}
+
+void TDfmTextWriter::Indentation() {
+    const std::size_t n = static_cast<std::size_t>(FIndent) * 2;
+    std::memset(FText.Grow(n), ' ', n);
+    FText.Advance(n);
+}
+
+void TDfmTextWriter::LineBreak() {
+    CrLf();
+    Indentation();
+}
+
+void TDfmTextWriter::Decimal(std::int64_t value) {
+    char* out = FText.Grow(24);
+    FText.Advance(static_cast<std::size_t>(std::to_chars(out, out + 24, value).ptr - out));
+}
+
+void TDfmTextWriter::WriteIdentifier(std::string_view utf8) {
+    FText.Append(utf8);
+    if (!FNeedsUtf8 && !IsAscii(utf8)) FNeedsUtf8 = true;
+}
+
+void TDfmTextWriter::WriteObject() {
+    Enter();
+    const TObjectPrefix prefix = FReader.ReadObjectPrefix();
+    std::string className;
+    FReader.ReadNameBytes(className);
+    FReader.ReadNameBytes(FBytes);
+    FObjectName = FBytes.empty() ? className : FBytes;
+
+    Indentation();
+    if (prefix.Flags & ffInherited)
+        Literal("inherited ");
+    else if (prefix.Flags & ffInline)
+        Literal("inline ");
+    else
+        Literal("object ");
+    if (!FBytes.empty()) {
+        WriteIdentifier(FBytes);
+        Literal(": ");
+    }
+    WriteIdentifier(className);
+    if (prefix.Flags & ffChildPos) {
+        Literal(" [");
+        Decimal(prefix.ChildPos);
+        Literal("]");
+    }
+    CrLf();
+
+    ++FIndent;
+    while (!FReader.AtListEnd()) WriteProperty();
+    FReader.ExpectKind(0);
+    while (!FReader.AtListEnd()) WriteObject();
+    FReader.ExpectKind(0);
+    --FIndent;
+    Indentation();
+    Literal("end\r\n");
+    Leave();
+}
+
+void TDfmTextWriter::WriteProperty() {
+    Indentation();
+    FReader.ReadNameBytes(FPropertyName);
+    WriteIdentifier(FPropertyName);
+    Literal(" = ");
+    WriteValue();
+    CrLf();
+}
+
+void TDfmTextWriter::WriteValue() {
+    const std::uint8_t raw = FReader.PeekKind();
+    const std::uint8_t k = raw & 0x7F;
+    // Typed reads compare the whole kind byte: a high bit fails them.
+    const auto takeExactly = [&] {
+        if (FReader.TakeKind() != k) throw EReadError("Invalid property value");
+    };
+    switch (k) {
+    case vaNull:
+    case vaFalse:
+    case vaTrue:
+    case vaNil:
+        FReader.TakeKind();
+        WriteIdentifier(k == vaNull ? "Null" : k == vaFalse ? "False" : k == vaTrue ? "True" : "nil");
+        break;
+    case vaIdent:
+        FReader.TakeKind();
+        FBytes.clear();
+        FReader.ReadString(FReader.TakeKind(), FBytes);
+        WriteIdentifier(IsAscii(FBytes) ? FBytes : RepairUtf8(FBytes));
+        break;
+    case vaList: WriteList(); break;
+    case vaInt8:
+    case vaInt16:
+    case vaInt32: Decimal(FReader.ReadIntValue()); break;
+    case vaExtended:
+    case vaDouble: {
+        std::string digits;
+        AppendFixedFloat(digits, FReader.ReadFloatValue());
+        Literal(digits);
+        break;
+    }
+    case vaString:
+    case vaLString: {
+        takeExactly();
+        const std::int32_t n = k == vaString ? FReader.TakeKind() : FReader.ReadInt32();
+        FBytes.clear();
+        FReader.ReadString(static_cast<std::size_t>(std::max(0, n)), FBytes);
+        WriteString(reinterpret_cast<const unsigned char*>(FBytes.data()), FBytes.size());
+        break;
+    }
+    case vaBinary: WriteBinary(); break;
+    case vaSet: WriteSet(); break;
+    case vaCollection: WriteCollection(); break;
+    case vaSingle:
+    case vaCurrency:
+    case vaDate: {
+        std::string digits;
+        if (k == vaSingle) {
+            AppendGeneralFloat(digits, TExtended::FromSingle(FReader.ReadSingleValue()));
+            digits += 's';
+        } else if (k == vaCurrency) {
+            AppendGeneralFloat(digits, TExtended::FromInt64(FReader.ReadCurrencyValue()));
+            digits += 'c';
+        } else {
+            AppendGeneralFloat(digits, TExtended::FromDouble(FReader.ReadDateValue()));
+            digits += 'd';
+        }
+        Literal(digits);
+        break;
+    }
+    case vaWString: {
+        takeExactly();
+        const std::size_t units = static_cast<std::size_t>(std::max(0, FReader.ReadInt32()));
+        FBytes.clear();
+        FReader.ReadString(units * 2, FBytes);
+        FUnits.resize(units);
+        const auto* b = reinterpret_cast<const unsigned char*>(FBytes.data());
+        for (std::size_t i = 0; i < units; ++i)
+            FUnits[i] = static_cast<char16_t>(b[2 * i] | b[2 * i + 1] << 8);
+        WriteString(FUnits.data(), FUnits.size());
+        break;
+    }
+    case vaUTF8String: {
+        takeExactly();
+        FBytes.clear();
+        FReader.ReadString(static_cast<std::size_t>(std::max(0, FReader.ReadInt32())), FBytes);
+        FUnits = DecodeUtf8Strict(FBytes).value_or(std::u16string());
+        WriteString(FUnits.data(), FUnits.size());
+        break;
+    }
+    case vaInt64: Decimal(FReader.ReadInt64Value()); break;
+    default:
+        throw EReadError("Error reading " + FObjectName + "." + FPropertyName + ": " +
+                         std::to_string(k));
+    }
+}
+
+void TDfmTextWriter::WriteList() {
+    FReader.TakeKind();
+    Enter();
+    Literal("(");
+    ++FIndent;
+    while (!FReader.AtListEnd()) {
+        LineBreak();
+        WriteValue();
+    }
+    FReader.ExpectKind(0);
+    --FIndent;
+    Literal(")");
+    Leave();
+}
+
+void TDfmTextWriter::WriteSet() {
+    FReader.TakeKind();
+    Literal("[");
+    const TCodePage& codePage = FReader.CodePage();
+    for (bool first = true;; first = false) {
+        FReader.ReadNameBytes(FBytes);
+        if (FBytes.empty()) break;
+        if (!first) Literal(", ");
+        // Members are written in the system code page, never as UTF-8.
+        if (IsAscii(FBytes))
+            Literal(FBytes);
+        else
+            Literal(codePage.Encode(Utf8ToUtf16(FBytes)));
+    }
+    Literal("]");
+}
+
+void TDfmTextWriter::WriteCollection() {
+    FReader.TakeKind();
+    Enter();
+    Literal("<");
+    ++FIndent;
+    while (!FReader.AtListEnd()) {
+        LineBreak();
+        Literal("item");
+        const std::uint8_t next = FReader.PeekKind();
+        if (next == vaInt8 || next == vaInt16 || next == vaInt32) {
+            Literal(" [");
+            WriteValue();
+            Literal("]");
+        }
+        CrLf();
+        FReader.ExpectKind(vaList);
+        ++FIndent;
+        while (!FReader.AtListEnd()) WriteProperty();
+        FReader.ExpectKind(0);
+        --FIndent;
+        Indentation();
+        Literal("end");
+    }
+    FReader.ExpectKind(0);
+    --FIndent;
+    Literal(">");
+    Leave();
+}
+
+void TDfmTextWriter::WriteBinary() {
+    FReader.TakeKind();
+    Literal("{");
+    ++FIndent;
+    std::int64_t n = FReader.ReadInt32();
+    const bool multiLine = n >= static_cast<std::int64_t>(ChunkBytes);
+    unsigned char local[ChunkBytes];
+    while (n > 0) {
+        if (multiLine) LineBreak();
+        const std::size_t c = static_cast<std::size_t>(std::min<std::int64_t>(n, ChunkBytes));
+        const unsigned char* bytes = FReader.Borrow(c);
+        if (!bytes) {
+            FReader.ReadBytes(local, c);
+            bytes = local;
+        }
+        char* out = FText.Grow(2 * c);
+        for (std::size_t i = 0; i < c; ++i) std::memcpy(out + 2 * i, HexTable.Digits[bytes[i]], 2);
+        FText.Advance(2 * c);
+        n -= static_cast<std::int64_t>(c);
+    }
+    --FIndent;
+    Literal("}");
+}
+
+// The string rule: runs of plain units in quotes, every other unit as "#" and a number,
+// at most 64 units to an output line. An 8-bit string's double-byte character is one escape
+// of its UTF-16 value; its other bytes escape their byte value.
+template <class Unit> void TDfmTextWriter::WriteString(const Unit* units, std::size_t count) {
+    if (count == 0) {
+        Literal("''");
+        return;
+    }
+    const TCodePage& codePage = FReader.CodePage();
+    ++FIndent;
+    if (count > LineUnits) LineBreak();
+    std::size_t i = 0, j = 0;
+    while (i < count) {
+        bool brk = false;
+        if (IsSpecial(units[i])) {
+            unsigned value = units[i];
+            if constexpr (sizeof(Unit) == 1) {
+                if (codePage.IsLeadByte(units[i]) && i + 1 < count) {
+                    const char16_t pair = codePage.DecodePair(units[i], units[i + 1]);
+                    if (pair != 0) {
+                        value = pair;
+                        ++i;
+                    }
+                }
+            }
+            ++i;
+            char* out = FText.Grow(8);
+            *out = '#';
+            FText.Advance(static_cast<std::size_t>(std::to_chars(out + 1, out + 8, value).ptr - out));
+            if (i - j >= LineUnits) brk = true;
+        } else {
+            const std::size_t k = i;
+            do {
+                ++i;
+            } while (i < count && !IsSpecial(units[i]) && i - j < LineUnits);
+            if (i - j >= LineUnits) brk = true;
+            char* out = FText.Grow(i - k + 2);
+            *out++ = '\'';
+            for (std::size_t u = k; u < i; ++u) *out++ = static_cast<char>(units[u]);
+            *out = '\'';
+            FText.Advance(i - k + 2);
+        }
+        if (brk && i < count) {
+            Literal(" +");
+            LineBreak();
+            j = i;
+        }
+    }
+    --FIndent;
+}
+
+template void TDfmTextWriter::WriteString(const unsigned char*, std::size_t);
+template void TDfmTextWriter::WriteString(const char16_t*, std::size_t);
+
+} // namespace vesk

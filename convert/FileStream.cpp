@@ -1,0 +1,176 @@
+#include "FileStream.h"
+
+#include "Exceptions.h"
+
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace vesk {
+
+std::string SystemErrorText(int code) { return std::system_category().message(code); }
+
+#ifdef _WIN32
+
+std::string LastSystemErrorText() { return SystemErrorText(static_cast<int>(GetLastError())); }
+
+TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FPath(path) {
+    HANDLE h;
+    if (mode == TFileMode::fmOpenRead) {
+        h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    } else {
+        h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    if (h == INVALID_HANDLE_VALUE) {
+        const std::string reason = LastSystemErrorText();
+        const std::u8string name8 = path.u8string();
+        const std::string name(name8.begin(), name8.end());
+        if (mode == TFileMode::fmOpenRead)
+            throw EFOpenError("Cannot open file \"" + name + "\". " + reason);
+        throw EFCreateError("Cannot create file \"" + name + "\". " + reason);
+    }
+    FHandle = h;
+}
+
+TFileStream::~TFileStream() {
+    if (FHandle) CloseHandle(FHandle);
+}
+
+std::size_t TFileStream::Read(void* buffer, std::size_t count) {
+    DWORD got = 0;
+    if (!ReadFile(FHandle, buffer, static_cast<DWORD>(count > 0x40000000 ? 0x40000000 : count),
+                  &got, nullptr))
+        return 0;
+    return got;
+}
+
+std::size_t TFileStream::Write(const void* buffer, std::size_t count) {
+    DWORD put = 0;
+    if (!WriteFile(FHandle, buffer, static_cast<DWORD>(count > 0x40000000 ? 0x40000000 : count),
+                   &put, nullptr))
+        return 0;
+    return put;
+}
+
+std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+    LARGE_INTEGER distance, result;
+    distance.QuadPart = offset;
+    const DWORD method = origin == TSeekOrigin::soBeginning ? FILE_BEGIN
+                         : origin == TSeekOrigin::soCurrent ? FILE_CURRENT
+                                                            : FILE_END;
+    if (!SetFilePointerEx(FHandle, distance, &result, method)) return -1;
+    return result.QuadPart;
+}
+
+void TFileStream::Flush() {
+    if (!FlushFileBuffers(FHandle)) throw EWriteError("Stream write error. " + LastSystemErrorText());
+}
+
+void TFileStream::Close() {
+    if (!FHandle) return;
+    HANDLE h = FHandle;
+    FHandle = nullptr;
+    if (!CloseHandle(h)) throw EWriteError("Stream write error. " + LastSystemErrorText());
+}
+
+void TFileStream::CopyModeFrom(const TFileStream&) {}
+
+#else
+
+std::string LastSystemErrorText() { return SystemErrorText(errno); }
+
+TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FPath(path) {
+    if (mode == TFileMode::fmOpenRead) {
+        // Non-blocking open, so that a FIFO or device is refused instead of hanging the caller.
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        int error = errno;
+        if (fd >= 0) {
+            struct stat st;
+            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                error = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+                ::close(fd);
+                fd = -1;
+            } else {
+                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            }
+        }
+        if (fd < 0) {
+            const std::string reason =
+                error == ENXIO ? "Not a regular file" : SystemErrorText(error);
+            throw EFOpenError("Cannot open file \"" + path.string() + "\". " + reason);
+        }
+        FHandle = fd;
+    } else {
+        // Remove what stands at the name first and create exclusively without following
+        // links, so a planted link cannot redirect the write to another file.
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            const std::string reason = LastSystemErrorText();
+            throw EFCreateError("Cannot create file \"" + path.string() + "\". " + reason);
+        }
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            const std::string reason = LastSystemErrorText();
+            throw EFCreateError("Cannot create file \"" + path.string() + "\". " + reason);
+        }
+        FHandle = fd;
+    }
+}
+
+TFileStream::~TFileStream() {
+    if (FHandle >= 0) ::close(FHandle);
+}
+
+std::size_t TFileStream::Read(void* buffer, std::size_t count) {
+    for (;;) {
+        const ssize_t got = ::read(FHandle, buffer, count);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) return 0;
+    }
+}
+
+std::size_t TFileStream::Write(const void* buffer, std::size_t count) {
+    for (;;) {
+        const ssize_t put = ::write(FHandle, buffer, count);
+        if (put >= 0) return static_cast<std::size_t>(put);
+        if (errno != EINTR) return 0;
+    }
+}
+
+std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+    const int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET
+                       : origin == TSeekOrigin::soCurrent ? SEEK_CUR
+                                                          : SEEK_END;
+    return ::lseek(FHandle, offset, whence);
+}
+
+void TFileStream::Flush() {
+    if (::fsync(FHandle) != 0 && errno != EINVAL)
+        throw EWriteError("Stream write error. " + LastSystemErrorText());
+}
+
+void TFileStream::Close() {
+    if (FHandle < 0) return;
+    const int fd = FHandle;
+    FHandle = -1;
+    if (::close(fd) != 0 && errno != EINTR)
+        throw EWriteError("Stream write error. " + LastSystemErrorText());
+}
+
+void TFileStream::CopyModeFrom(const TFileStream& other) {
+    struct stat st;
+    if (::fstat(other.FHandle, &st) == 0) (void)::fchmod(FHandle, st.st_mode & 07777);
+}
+
+#endif
+
+} // namespace vesk

@@ -1,0 +1,51 @@
+// A stream over an open file.
+#pragma once
+
+#include "Stream.h"
+
+#include <filesystem>
+
+namespace vesk {
+
+enum class TFileMode {
+    fmOpenRead,  // an existing regular file, for reading; others may read it too
+    fmCreateNew, // a new file for writing: any file of that name is removed first
+};
+
+class TFileStream : public TStream {
+public:
+    // Raises EFOpenError "Cannot open file "%s". %s" or EFCreateError "Cannot create file "%s". %s".
+    TFileStream(const std::filesystem::path& path, TFileMode mode);
+    ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    std::size_t Read(void* buffer, std::size_t count) override;
+    std::size_t Write(const void* buffer, std::size_t count) override;
+    std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+
+    // Forces written bytes to the disk; raises EWriteError when the system reports a failure.
+    void Flush();
+    // Closes the file, reporting a failed close as EWriteError (a delayed write error).
+    void Close();
+    // Gives the file the permission bits of another one (best effort).
+    void CopyModeFrom(const TFileStream& other);
+
+    const std::filesystem::path& Path() const { return FPath; }
+
+private:
+#ifdef _WIN32
+    void* FHandle = nullptr;
+#else
+    int FHandle = -1;
+#endif
+    std::filesystem::path FPath;
+};
+
+// The system's text for the last error of the calling thread (errno, or GetLastError on Windows).
+std::string LastSystemErrorText();
+
+// Text for one error number of the system.
+std::string SystemErrorText(int code);
+
+} // namespace vesk

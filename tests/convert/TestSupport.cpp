@@ -1,0 +1,67 @@
+#include "TestSupport.h"
+
+#include "ConvertDfmToText.h"
+#include "MemoryStream.h"
+
+#include <cctype>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace vesk::test {
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string Hex(const std::string& text) {
+    std::string bytes, digits;
+    for (const char c : text)
+        if (std::isxdigit(static_cast<unsigned char>(c))) digits += c;
+    if (digits.size() % 2) throw std::invalid_argument("odd number of hex digits");
+    for (std::size_t i = 0; i < digits.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+std::string ConvertBytes(const std::string& binaryForm, unsigned codePage) {
+    TMemoryStream input(binaryForm);
+    TMemoryStream output;
+    ConvertDfmStream(input, output, codePage);
+    return output.Bytes();
+}
+
+std::filesystem::path RealFormsDir() {
+    const std::filesystem::path dir = std::filesystem::path(VESK_SHARED_DIR) / "realforms";
+    std::error_code ignored;
+    return std::filesystem::is_directory(dir, ignored) ? dir : std::filesystem::path();
+}
+
+TTempDir::TTempDir() {
+    std::random_device seed;
+    for (;;) {
+        FPath = std::filesystem::temp_directory_path() /
+                ("vesk-test-" + std::to_string(seed()) + std::to_string(seed()));
+        if (std::filesystem::create_directory(FPath)) break;
+    }
+}
+
+TTempDir::~TTempDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(FPath, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(FPath, ignored);
+}
+
+} // namespace vesk::test

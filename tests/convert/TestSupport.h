@@ -1,0 +1,36 @@
+// Helpers shared by the converter's tests.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace vesk::test {
+
+// The whole content of a file.
+std::string ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// Bytes from a hexadecimal text such as "FF 0A 00"; blanks are ignored.
+std::string Hex(const std::string& text);
+
+// The converter's output for a binary form held in memory.
+std::string ConvertBytes(const std::string& binaryForm, unsigned codePage);
+
+// The folder of real binary form files, or an empty path when it is not beside the project.
+std::filesystem::path RealFormsDir();
+
+// A fresh temporary folder, removed with its content when the object goes.
+class TTempDir {
+public:
+    TTempDir();
+    ~TTempDir();
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+    const std::filesystem::path& Path() const { return FPath; }
+    std::filesystem::path operator/(const std::string& name) const { return FPath / name; }
+
+private:
+    std::filesystem::path FPath;
+};
+
+} // namespace vesk::test
