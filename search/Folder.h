@@ -1,0 +1,43 @@
+#pragma once
+// An open folder that the walk lists and descends from. On Linux it holds a directory
+// descriptor, so sub-folders open relative to it and no full path is resolved again.
+#include <cstdint>
+#include <string>
+
+namespace vesk {
+
+// Identity of a folder (device and node), used to spot a cycle of links.
+struct TFolderId {
+    std::uint64_t Device = 0;
+    std::uint64_t Node = 0;
+    friend bool operator==(const TFolderId&, const TFolderId&) = default;
+};
+
+class TFolder {
+public:
+    TFolder() = default;
+    ~TFolder();
+    TFolder(TFolder&& other) noexcept;
+    TFolder& operator=(TFolder&& other) noexcept;
+    TFolder(const TFolder&) = delete;
+    TFolder& operator=(const TFolder&) = delete;
+
+    // Opens a folder by path (which may end with the separator); closed when it cannot be opened.
+    static TFolder Open(const std::string& path);
+    // Opens the entry name of this folder, links followed.
+    TFolder OpenChild(const std::string& name) const;
+
+    bool IsOpen() const;
+    const TFolderId& Id() const { return FId; }
+
+private:
+    friend class TDirEnumerator;
+#ifdef _WIN32
+    std::wstring FPath; // ends with the separator; empty when closed
+#else
+    int FFd = -1;
+#endif
+    TFolderId FId;
+};
+
+} // namespace vesk

@@ -1,0 +1,309 @@
+// The walk: event order, counters, recursion, attribute filtering, abort and failures, on a
+// real folder tree.
+#include "TempTree.h"
+#include "VeskFindFile.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vesk {
+namespace {
+
+using Events = std::vector<std::string>;
+
+// Records every event with the root shown as "R/" so expectations read like the tree.
+struct Recorder {
+    explicit Recorder(TVeskFindFile& finder, const std::string& root) : Root(root) {
+        finder.OnFileFound = [this](TVeskFindFile&, std::string path, const TSearchRec& rec) {
+            Log.push_back("file " + Rel(path) + rec.Name);
+        };
+        finder.OnDirFound = [this](TVeskFindFile&, std::string path, std::string name) {
+            Log.push_back("enter " + Rel(path) + name);
+        };
+        finder.OnDirExit = [this](TVeskFindFile&, std::string path, std::string name) {
+            Log.push_back("exit " + Rel(path) + name);
+        };
+    }
+    std::string Rel(const std::string& path) const {
+        return path.rfind(Root, 0) == 0 ? "R/" + path.substr(Root.size()) : "?" + path;
+    }
+    std::string Root;
+    Events Log;
+};
+
+// The tree of the finder's classic cases.
+void BuildBaseTree(const test::TempTree& t) {
+    t.File("a.dfm");
+    t.File("sub/b.dfm");
+    t.File("sub/deep/c.dfm");
+    t.File(".svn/d.dfm");
+}
+
+const Events BaseRecursiveEvents = {
+    "file R/a.dfm",          "enter R/sub",     "file R/sub/b.dfm", "enter R/sub/deep",
+    "file R/sub/deep/c.dfm", "exit R/sub/deep", "exit R/sub",
+};
+
+TEST(FinderWalk, RecursiveWalkReportsFilesBeforeSubFoldersDepthFirst) {
+    test::TempTree t;
+    BuildBaseTree(t);
+    t.File("a.txt");
+    TVeskFindFile finder;
+    Recorder rec(finder, t.Root());
+    int pumps = 0;
+    bool activeInside = false;
+    finder.ProcessMessages = [&] {
+        ++pumps;
+        activeInside = finder.Active();
+    };
+    finder.SetFileMasks({t.Root() + "*.dfm"});
+    finder.Execute();
+
+    EXPECT_EQ(rec.Log, BaseRecursiveEvents);
+    EXPECT_EQ(finder.FileCount(), 3);
+    EXPECT_EQ(finder.DirCount(), 2);
+    EXPECT_EQ(pumps, 3); // once per reported file, none in the folder pass
+    EXPECT_TRUE(activeInside);
+    EXPECT_FALSE(finder.Active());
+}
+
+TEST(FinderWalk, ThreadSafeRunsNoMessagePumpAndCountsWithoutHandlers) {
+    test::TempTree t;
+    BuildBaseTree(t);
+    TVeskFindFile finder;
+    int pumps = 0;
+    finder.ProcessMessages = [&] { ++pumps; };
+    finder.SetThreadSafe(true);
+    finder.SetFileMasks({t.Root() + "*.dfm"});
+    finder.Execute();
+    EXPECT_EQ(pumps, 0);
+    EXPECT_EQ(finder.FileCount(), 3);
+    EXPECT_EQ(finder.DirCount(), 2);
+}
+
+TEST(FinderWalk, NonRecursiveWalkReportsTopFolderOnly) {
+    test::TempTree t;
+    BuildBaseTree(t);
+    TVeskFindFile finder;
+    Recorder rec(finder, t.Root());
+    finder.SetRecursive(false);
+    finder.SetFileMasks({t.Root() + "*.dfm"});
+    finder.Execute();
+    EXPECT_EQ(rec.Log, Events{"file R/a.dfm"});
+    EXPECT_EQ(finder.DirCount(), 0);
+}
+
+TEST(FinderWalk, MasksAreWalkedInListOrder) {
+    test::TempTree t;
+    BuildBaseTree(t);
+    TVeskFindFile finder;
+    Recorder rec(finder, t.Root());
+    finder.SetRecursive(false);
+    finder.SetFileMasks({t.Root() + "sub/*.dfm", t.Root() + "*.dfm"});
+    finder.Execute();
+    EXPECT_EQ(rec.Log, (Events{"file R/sub/b.dfm", "file R/a.dfm"}));
+}
+
+// Which files a recursive walk reports, for trees and attribute sets that differ from the
+// base case in one respect each.
+struct ReportCase {
+    const char* Name;
+    std::function<void(const test::TempTree&)> Build;
+    std::function<void(TFileType&)> ChangeType; // may be empty
+    std::string Pattern;
+    Events Expected; // reported files and entered folders, in order
+};
+
+class FinderReports : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(FinderReports, ReportsExactlyTheExpectedEntries) {
+    const ReportCase& c = GetParam();
+    test::TempTree t;
+    c.Build(t);
+    TVeskFindFile finder;
+    Recorder rec(finder, t.Root());
+    finder.OnDirExit = nullptr;
+    if (c.ChangeType) {
+        TFileType type = finder.FileType();
+        c.ChangeType(type);
+        finder.SetFileType(type);
+    }
+    finder.SetFileMasks({t.Root() + c.Pattern});
+    finder.Execute();
+    EXPECT_EQ(rec.Log, c.Expected);
+}
+
+void ChmodReadOnly(const test::TempTree& t, const std::string& rel) {
+    ASSERT_EQ(::chmod((t.Root() + rel).c_str(), 0444), 0);
+}
+
+const ReportCase ReportCases[] = {
+    {"HiddenFileUnderDefaultType",
+     [](auto& t) { t.File("a.dfm"), t.File(".h.dfm"); },
+     nullptr,
+     "*.dfm",
+     {"file R/.h.dfm", "file R/a.dfm"}},
+    {"HiddenFileWithoutHiddenKind",
+     [](auto& t) { t.File("a.dfm"), t.File(".h.dfm"); },
+     [](TFileType& ft) { ft.Exclude(ftHidden); },
+     "*.dfm",
+     {"file R/a.dfm"}},
+    {"HiddenFolderNotEnteredEvenWithHiddenAndDirectoryKinds",
+     [](auto& t) { t.File(".hid/x.dfm"), t.File("v/y.dfm"); },
+     [](TFileType& ft) { ft.Include(ftHidden).Include(ftDirectory).Include(ftSystem); },
+     "*.dfm",
+     {"enter R/v", "file R/v/y.dfm"}},
+    {"FolderNamedLikeAFormIsEnteredNotReported",
+     [](auto& t) { t.File("x.dfm/y.dfm"); },
+     nullptr,
+     "*.dfm",
+     {"enter R/x.dfm", "file R/x.dfm/y.dfm"}},
+    {"DirectoryKindReportsMatchingFolderAsFileToo",
+     [](auto& t) { t.File("x.dfm/y.dfm"); },
+     [](TFileType& ft) { ft.Include(ftDirectory); },
+     "*.dfm",
+     {"file R/x.dfm", "enter R/x.dfm", "file R/x.dfm/y.dfm"}},
+    {"UpperCaseNameMatchesLowerCasePattern",
+     [](auto& t) { t.File("A.DFM"), t.File("b.Dfm"), t.File("c.dfm.bak"); },
+     nullptr,
+     "*.dfm",
+     {"file R/A.DFM", "file R/b.Dfm"}},
+    {"EntriesComeSortedByNameIgnoringCase",
+     [](auto& t) {
+         t.File("b.dfm"), t.File("_u.dfm"), t.File("C.dfm"), t.File("a.dfm");
+         t.Folder("Y"), t.Folder("x");
+     },
+     nullptr,
+     "*.dfm",
+     // "_" sorts after the letters when names are compared upper-cased.
+     {"file R/a.dfm", "file R/b.dfm", "file R/C.dfm", "file R/_u.dfm", "enter R/x", "enter R/Y"}},
+    {"ReadOnlyFileIsReported",
+     [](auto& t) { t.File("r.dfm"), ChmodReadOnly(t, "r.dfm"); },
+     [](TFileType& ft) { ft = TFileType{ftArchive}; },
+     "*.dfm",
+     {"file R/r.dfm"}},
+    {"OnlyRegularFilesAndFolders",
+     [](auto& t) {
+         t.File("a.dfm");
+         t.Fifo("f.dfm");
+         t.Link("dangling.dfm", "nowhere.dfm");
+         t.Link("l.dfm", "a.dfm");
+         t.Link("ldir", "sub");
+         t.File("sub/s.dfm");
+     },
+     [](TFileType& ft) { ft.Include(ftDirectory); },
+     "*",
+     {"file R/a.dfm", "file R/l.dfm", "file R/ldir", "file R/sub", "enter R/ldir",
+      "file R/ldir/s.dfm", "enter R/sub", "file R/sub/s.dfm"}},
+    {"QuestionMarkStandsForOneCharacter",
+     [](auto& t) { t.File("ab.dfm"), t.File("a.dfm"), t.File("abc.dfm"); },
+     nullptr,
+     "??.dfm",
+     {"file R/ab.dfm"}},
+    {"StarDotStarMatchesNamesWithoutDot",
+     [](auto& t) { t.File("README"), t.File("a.dfm"); },
+     nullptr,
+     "*.*",
+     {"file R/a.dfm", "file R/README"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FinderReports, testing::ValuesIn(ReportCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(FinderWalk, CycleOfLinksIsNotEnteredAgain) {
+    test::TempTree t;
+    BuildBaseTree(t);
+    t.Link("sub/deep/back", "../.."); // the root itself
+    t.Link("sub/self", ".");
+    t.Link("lnk", "sub/deep"); // not a cycle: entered, its own "back" is
+    TVeskFindFile finder;
+    Recorder rec(finder, t.Root());
+    finder.SetFileMasks({t.Root() + "*.dfm"});
+    finder.Execute();
+    const Events expected = {
+        "file R/a.dfm",    "enter R/lnk",      "file R/lnk/c.dfm", "exit R/lnk",
+        "enter R/sub",     "file R/sub/b.dfm", "enter R/sub/deep", "file R/sub/deep/c.dfm",
+        "exit R/sub/deep", "exit R/sub",
+    };
+    EXPECT_EQ(rec.Log, expected);
+    EXPECT_EQ(finder.DirCount(), 3);
+}
+
+TEST(FinderWalk, NothingFoundLeavesCountersAtZero) {
+    test::TempTree t;
+    BuildBaseTree(t);
+    const std::vector<std::string> masks[] = {
+        {t.Root() + "missing/*.dfm"}, {""}, {"*.dfm"}, {t.Root() + "a.dfm/*.dfm"}, {}};
+    TVeskFindFile finder;
+    for (const auto& m : masks) {
+        finder.SetFileMasks({t.Root() + "*.dfm"});
+        finder.Execute();
+        ASSERT_EQ(finder.FileCount(), 3);
+        Recorder rec(finder, t.Root());
+        finder.SetFileMasks(m);
+        finder.Execute();
+        EXPECT_TRUE(rec.Log.empty()) << (m.empty() ? "no mask" : m[0]);
+        EXPECT_EQ(finder.FileCount(), 0);
+        EXPECT_EQ(finder.DirCount(), 0);
+    }
+}
+
+TEST(FinderWalk, AbortFromFileHandlerWindsTheWalkDown) {
+    test::TempTree t;
+    BuildBaseTree(t);
+    t.File("sub/b2.dfm");
+    t.File("zz/z.dfm");
+    TVeskFindFile finder;
+    Recorder rec(finder, t.Root());
+    finder.OnFileFound = [&](TVeskFindFile& sender, std::string path, const TSearchRec& r) {
+        rec.Log.push_back("file " + rec.Rel(path) + r.Name);
+        if (r.Name == "b.dfm") sender.Abort();
+    };
+    finder.SetFileMasks({t.Root() + "*.dfm"});
+    finder.Execute();
+    EXPECT_EQ(rec.Log, (Events{"file R/a.dfm", "enter R/sub", "file R/sub/b.dfm", "exit R/sub"}));
+    EXPECT_EQ(finder.FileCount(), 2);
+    EXPECT_EQ(finder.DirCount(), 1);
+    EXPECT_FALSE(finder.Active());
+
+    // The flag was lowered: the next run is whole.
+    rec.Log.clear();
+    finder.OnFileFound = nullptr;
+    finder.Execute();
+    EXPECT_EQ(finder.FileCount(), 5);
+    EXPECT_EQ(finder.DirCount(), 3);
+}
+
+TEST(FinderWalk, AbortFromMessagePumpStopsAfterThatFile) {
+    test::TempTree t;
+    BuildBaseTree(t);
+    TVeskFindFile finder;
+    Recorder rec(finder, t.Root());
+    finder.ProcessMessages = [&] { finder.Abort(); };
+    finder.SetFileMasks({t.Root() + "*.dfm"});
+    finder.Execute();
+    EXPECT_EQ(rec.Log, Events{"file R/a.dfm"});
+}
+
+TEST(FinderWalk, HandlerExceptionEndsWalkAndKeepsCounters) {
+    test::TempTree t;
+    BuildBaseTree(t);
+    TVeskFindFile finder;
+    Recorder rec(finder, t.Root());
+    finder.OnDirFound = [&](TVeskFindFile&, std::string, std::string name) {
+        rec.Log.push_back("enter " + name);
+        if (name == "deep") throw std::runtime_error("stop");
+    };
+    finder.SetFileMasks({t.Root() + "*.dfm"});
+    EXPECT_THROW(finder.Execute(), std::runtime_error);
+    EXPECT_EQ(rec.Log, (Events{"file R/a.dfm", "enter sub", "file R/sub/b.dfm", "enter deep"}));
+    EXPECT_EQ(finder.FileCount(), 2);
+    EXPECT_EQ(finder.DirCount(), 2);
+    EXPECT_FALSE(finder.Active());
+}
+
+} // namespace
+} // namespace vesk

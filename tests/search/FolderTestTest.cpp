@@ -1,0 +1,55 @@
+// The folder test: links followed; only "not there" reasons fail.
+#include "FolderTest.h"
+#include "TempTree.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vesk {
+namespace {
+
+struct FolderCase {
+    const char* Name;
+    std::function<std::string(const test::TempTree&)> Path; // builds what it needs
+    bool Expected;
+};
+
+const FolderCase FolderCases[] = {
+    {"Folder", [](auto& t) { return t.Root() + "d"; }, true},
+    {"FolderWithSeparator", [](auto& t) { return t.Root() + "d/"; }, true},
+    {"RegularFile", [](auto& t) { return t.Root() + "f"; }, false},
+    {"Missing", [](auto& t) { return t.Root() + "none"; }, false},
+    {"BelowAFile", [](auto& t) { return t.Root() + "f/x"; }, false},
+    {"Empty", [](auto&) { return std::string(); }, false},
+    {"LinkToFolder", [](auto& t) { return t.Root() + "ld"; }, true},
+    {"LinkToFile", [](auto& t) { return t.Root() + "lf"; }, false},
+    {"DanglingLink", [](auto& t) { return t.Root() + "ln"; }, false},
+    {"NameTooLong", [](auto& t) { return t.Root() + std::string(5000, 'x'); }, false},
+    // Access denied is no proof that the folder is missing.
+    {"BehindUnsearchableFolder", [](auto& t) { return t.Root() + "locked/inner"; }, true},
+};
+
+class FolderTestCases : public testing::TestWithParam<FolderCase> {};
+
+TEST_P(FolderTestCases, AnswersAsExpected) {
+    const FolderCase& c = GetParam();
+    if (std::string(c.Name) == "BehindUnsearchableFolder" && geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    test::TempTree t;
+    t.Folder("d");
+    t.File("f");
+    t.Link("ld", "d");
+    t.Link("lf", "f");
+    t.Link("ln", "none");
+    t.Folder("locked/inner");
+    ASSERT_EQ(chmod((t.Root() + "locked").c_str(), 0), 0);
+    EXPECT_EQ(DirectoryExists(c.Path(t)), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FolderTestCases, testing::ValuesIn(FolderCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+} // namespace
+} // namespace vesk
