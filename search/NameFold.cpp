@@ -1,6 +1,10 @@
 #include "NameFold.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unicode/uchar.h>
+#endif
 
 namespace vesk {
 
@@ -11,7 +15,14 @@ constexpr char32_t RawByteBase = 0x110000; // beyond Unicode: an undecodable byt
 char32_t FoldCodePoint(char32_t c) {
     if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
     if (c >= RawByteBase) return c;
+#ifdef _WIN32
+    if (c > 0xFFFF) return c; // the platform's upper-case table covers the BMP
+    const auto upper = reinterpret_cast<ULONG_PTR>(
+        CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(c))));
+    return static_cast<char32_t>(upper & 0xFFFF);
+#else
     return static_cast<char32_t>(u_toupper(static_cast<UChar32>(c)));
+#endif
 }
 
 // Decodes one code point at pos and advances pos; malformed input yields a raw byte.

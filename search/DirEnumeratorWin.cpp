@@ -1,0 +1,63 @@
+#include "DirEnumerator.h"
+
+#include "WinPath.h"
+
+#include <windows.h>
+
+namespace vesk {
+
+TDirEnumerator::TDirEnumerator(const TFolder& folder, const TNamePattern& pattern,
+                               std::int32_t attr, bool foldersOnly)
+    : FExclude(ExcludeMask(attr)), FFoldersOnly(foldersOnly) {
+    if (!folder.IsOpen()) return;
+    FData = new WIN32_FIND_DATAW;
+    // The platform applies the pattern and lists in its own order.
+    const std::wstring spec = folder.FPath + WidenPath(pattern.Text());
+    HANDLE h =
+        FindFirstFileExW(spec.c_str(), FindExInfoBasic, FData,
+                         foldersOnly ? FindExSearchLimitToDirectories : FindExSearchNameMatch,
+                         nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (h != INVALID_HANDLE_VALUE) {
+        FHandle = h;
+        FHaveEntry = true;
+    }
+}
+
+TDirEnumerator::~TDirEnumerator() {
+    if (FHandle) FindClose(FHandle);
+    delete FData;
+}
+
+bool TDirEnumerator::Next(TSearchRec& rec) {
+    while (FHaveEntry) {
+        const WIN32_FIND_DATAW& d = *FData;
+        const bool dots = wcscmp(d.cFileName, L".") == 0 || wcscmp(d.cFileName, L"..") == 0;
+        const bool take = !dots &&
+                          (static_cast<std::int32_t>(d.dwFileAttributes) & FExclude) == 0 &&
+                          (!FFoldersOnly || (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY));
+        if (take) {
+            rec.Name = NarrowPath(d.cFileName);
+            rec.Attr = static_cast<std::int32_t>(d.dwFileAttributes);
+            rec.ExcludeAttr = FExclude;
+            rec.FindHandle = this;
+            rec.Size = static_cast<std::int64_t>(
+                (static_cast<std::uint64_t>(d.nFileSizeHigh) << 32) | d.nFileSizeLow);
+            rec.FindData.ftLastWriteTime =
+                (static_cast<std::uint64_t>(d.ftLastWriteTime.dwHighDateTime) << 32) |
+                d.ftLastWriteTime.dwLowDateTime;
+            FILETIME local;
+            WORD date = 0, time = 0;
+            rec.Time =
+                FileTimeToLocalFileTime(&d.ftLastWriteTime, &local) &&
+                        FileTimeToDosDateTime(&local, &date, &time)
+                    ? static_cast<std::int32_t>((static_cast<std::uint32_t>(date) << 16) | time)
+                    : 0;
+        }
+        // The record is complete before the next entry overwrites the platform's data.
+        FHaveEntry = FindNextFileW(FHandle, FData) != 0;
+        if (take) return true;
+    }
+    return false;
+}
+
+} // namespace vesk
