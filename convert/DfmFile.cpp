@@ -31,8 +31,10 @@ TDfmFormat DetectDfmFormat(TStream& stream) {
     case 'I':
     case 'O':
     case 'i':
-    case 'o': return dfText;
-    default: break;
+    case 'o':
+        return dfText;
+    default:
+        break;
     }
     if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return dfUTF8Text;
     return dfUnknown;

@@ -4,10 +4,14 @@ namespace vesk {
 
 const char* DfmFormatName(TDfmFormat format) {
     switch (format) {
-    case dfBinary: return "Binary";
-    case dfText: return "Text";
-    case dfUTF8Text: return "UTF8Text";
-    default: return "Unknown";
+    case dfBinary:
+        return "Binary";
+    case dfText:
+        return "Text";
+    case dfUTF8Text:
+        return "UTF8Text";
+    default:
+        return "Unknown";
     }
 }
 

@@ -26,10 +26,12 @@ struct THexTable {
 };
 const THexTable HexTable;
 
-constexpr std::size_t LineUnits = 64; // units of a string on one output line
+constexpr std::size_t LineUnits = 64;  // units of a string on one output line
 constexpr std::size_t ChunkBytes = 32; // bytes of a binary block on one output line
 
-bool IsSpecial(unsigned unit) { return unit < 32 || unit == 39 || unit > 127; }
+bool IsSpecial(unsigned unit) {
+    return unit < 32 || unit == 39 || unit > 127;
+}
 
 } // namespace
 
@@ -89,9 +91,11 @@ void TDfmTextWriter::WriteObject() {
     CrLf();
 
     ++FIndent;
-    while (!FReader.AtListEnd()) WriteProperty();
+    while (!FReader.AtListEnd())
+        WriteProperty();
     FReader.ExpectKind(0);
-    while (!FReader.AtListEnd()) WriteObject();
+    while (!FReader.AtListEnd())
+        WriteObject();
     FReader.ExpectKind(0);
     --FIndent;
     Indentation();
@@ -121,7 +125,10 @@ void TDfmTextWriter::WriteValue() {
     case vaTrue:
     case vaNil:
         FReader.TakeKind();
-        WriteIdentifier(k == vaNull ? "Null" : k == vaFalse ? "False" : k == vaTrue ? "True" : "nil");
+        WriteIdentifier(k == vaNull    ? "Null"
+                        : k == vaFalse ? "False"
+                        : k == vaTrue  ? "True"
+                                       : "nil");
         break;
     case vaIdent:
         FReader.TakeKind();
@@ -129,10 +136,14 @@ void TDfmTextWriter::WriteValue() {
         FReader.ReadString(FReader.TakeKind(), FBytes);
         WriteIdentifier(IsAscii(FBytes) ? FBytes : RepairUtf8(FBytes));
         break;
-    case vaList: WriteList(); break;
+    case vaList:
+        WriteList();
+        break;
     case vaInt8:
     case vaInt16:
-    case vaInt32: Decimal(FReader.ReadIntValue()); break;
+    case vaInt32:
+        Decimal(FReader.ReadIntValue());
+        break;
     case vaExtended:
     case vaDouble: {
         std::string digits;
@@ -149,9 +160,15 @@ void TDfmTextWriter::WriteValue() {
         WriteString(reinterpret_cast<const unsigned char*>(FBytes.data()), FBytes.size());
         break;
     }
-    case vaBinary: WriteBinary(); break;
-    case vaSet: WriteSet(); break;
-    case vaCollection: WriteCollection(); break;
+    case vaBinary:
+        WriteBinary();
+        break;
+    case vaSet:
+        WriteSet();
+        break;
+    case vaCollection:
+        WriteCollection();
+        break;
     case vaSingle:
     case vaCurrency:
     case vaDate: {
@@ -189,7 +206,9 @@ void TDfmTextWriter::WriteValue() {
         WriteString(FUnits.data(), FUnits.size());
         break;
     }
-    case vaInt64: Decimal(FReader.ReadInt64Value()); break;
+    case vaInt64:
+        Decimal(FReader.ReadInt64Value());
+        break;
     default:
         throw EReadError("Error reading " + FObjectName + "." + FPropertyName + ": " +
                          std::to_string(k));
@@ -245,7 +264,8 @@ void TDfmTextWriter::WriteCollection() {
         CrLf();
         FReader.ExpectKind(vaList);
         ++FIndent;
-        while (!FReader.AtListEnd()) WriteProperty();
+        while (!FReader.AtListEnd())
+            WriteProperty();
         FReader.ExpectKind(0);
         --FIndent;
         Indentation();
@@ -273,7 +293,8 @@ void TDfmTextWriter::WriteBinary() {
             bytes = local;
         }
         char* out = FText.Grow(2 * c);
-        for (std::size_t i = 0; i < c; ++i) std::memcpy(out + 2 * i, HexTable.Digits[bytes[i]], 2);
+        for (std::size_t i = 0; i < c; ++i)
+            std::memcpy(out + 2 * i, HexTable.Digits[bytes[i]], 2);
         FText.Advance(2 * c);
         n -= static_cast<std::int64_t>(c);
     }
@@ -309,7 +330,8 @@ template <class Unit> void TDfmTextWriter::WriteString(const Unit* units, std::s
             ++i;
             char* out = FText.Grow(8);
             *out = '#';
-            FText.Advance(static_cast<std::size_t>(std::to_chars(out + 1, out + 8, value).ptr - out));
+            FText.Advance(
+                static_cast<std::size_t>(std::to_chars(out + 1, out + 8, value).ptr - out));
             if (i - j >= LineUnits) brk = true;
         } else {
             const std::size_t k = i;
@@ -319,7 +341,8 @@ template <class Unit> void TDfmTextWriter::WriteString(const Unit* units, std::s
             if (i - j >= LineUnits) brk = true;
             char* out = FText.Grow(i - k + 2);
             *out++ = '\'';
-            for (std::size_t u = k; u < i; ++u) *out++ = static_cast<char>(units[u]);
+            for (std::size_t u = k; u < i; ++u)
+                *out++ = static_cast<char>(units[u]);
             *out = '\'';
             FText.Advance(i - k + 2);
         }

@@ -15,11 +15,15 @@
 
 namespace vesk {
 
-std::string SystemErrorText(int code) { return std::system_category().message(code); }
+std::string SystemErrorText(int code) {
+    return std::system_category().message(code);
+}
 
 #ifdef _WIN32
 
-std::string LastSystemErrorText() { return SystemErrorText(static_cast<int>(GetLastError())); }
+std::string LastSystemErrorText() {
+    return SystemErrorText(static_cast<int>(GetLastError()));
+}
 
 TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FPath(path) {
     HANDLE h;
@@ -72,7 +76,8 @@ std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
 }
 
 void TFileStream::Flush() {
-    if (!FlushFileBuffers(FHandle)) throw EWriteError("Stream write error. " + LastSystemErrorText());
+    if (!FlushFileBuffers(FHandle))
+        throw EWriteError("Stream write error. " + LastSystemErrorText());
 }
 
 void TFileStream::Close() {
@@ -86,7 +91,9 @@ void TFileStream::CopyModeFrom(const TFileStream&) {}
 
 #else
 
-std::string LastSystemErrorText() { return SystemErrorText(errno); }
+std::string LastSystemErrorText() {
+    return SystemErrorText(errno);
+}
 
 TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FPath(path) {
     if (mode == TFileMode::fmOpenRead) {

@@ -14,7 +14,8 @@ enum class TFileMode {
 
 class TFileStream : public TStream {
 public:
-    // Raises EFOpenError "Cannot open file "%s". %s" or EFCreateError "Cannot create file "%s". %s".
+    // Raises EFOpenError "Cannot open file "%s". %s" or EFCreateError "Cannot create file "%s".
+    // %s".
     TFileStream(const std::filesystem::path& path, TFileMode mode);
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;

@@ -26,13 +26,14 @@ std::size_t ReadUpTo(TStream& stream, unsigned char* dest, std::size_t count) {
 }
 
 std::int32_t LoadInt32(const unsigned char* p) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
-                                     static_cast<std::uint32_t>(p[1]) << 8 |
-                                     static_cast<std::uint32_t>(p[2]) << 16 |
-                                     static_cast<std::uint32_t>(p[3]) << 24);
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-[[noreturn]] void InvalidValue() { throw EReadError("Invalid property value"); }
+[[noreturn]] void InvalidValue() {
+    throw EReadError("Invalid property value");
+}
 
 } // namespace
 
@@ -57,7 +58,8 @@ void SkipResourceHeader(TStream& stream) {
         }
     } else if (buffer[0] == 0xFF && buffer[1] == 0x0A && buffer[2] == 0x00) {
         std::size_t k = 0;
-        while (buffer[3 + k] != 0) ++k;
+        while (buffer[3 + k] != 0)
+            ++k;
         stream.SetPosition(start + static_cast<std::int64_t>(k) + 10);
         return;
     }
@@ -148,7 +150,9 @@ void TFormStreamReader::ReadNameBytes(std::string& out) {
     if (!IsAscii(out) && !IsWellFormedUtf8(out)) out.clear();
 }
 
-void TFormStreamReader::SkipName() { SkipBytes(TakeKind()); }
+void TFormStreamReader::SkipName() {
+    SkipBytes(TakeKind());
+}
 
 std::u16string TFormStreamReader::ReadName() {
     std::string bytes;
@@ -267,20 +271,35 @@ void TFormStreamReader::SkipValue(int depth) {
     if (depth > MaxNestingDepth) RaiseNestingTooDeep();
     switch (TakeKind()) {
     case vaList:
-        while (!AtListEnd()) SkipValue(depth + 1);
+        while (!AtListEnd())
+            SkipValue(depth + 1);
         TakeKind();
         break;
-    case vaInt8: SkipBytes(1); break;
-    case vaInt16: SkipBytes(2); break;
+    case vaInt8:
+        SkipBytes(1);
+        break;
+    case vaInt16:
+        SkipBytes(2);
+        break;
     case vaInt32:
-    case vaSingle: SkipBytes(4); break;
-    case vaExtended: SkipBytes(10); break;
+    case vaSingle:
+        SkipBytes(4);
+        break;
+    case vaExtended:
+        SkipBytes(10);
+        break;
     case vaString:
-    case vaIdent: SkipBytes(TakeKind()); break;
+    case vaIdent:
+        SkipBytes(TakeKind());
+        break;
     case vaBinary:
     case vaLString:
-    case vaUTF8String: SkipBytes(static_cast<std::uint32_t>(std::max(0, ReadInt32()))); break;
-    case vaWString: SkipBytes(2ull * static_cast<std::uint32_t>(std::max(0, ReadInt32()))); break;
+    case vaUTF8String:
+        SkipBytes(static_cast<std::uint32_t>(std::max(0, ReadInt32())));
+        break;
+    case vaWString:
+        SkipBytes(2ull * static_cast<std::uint32_t>(std::max(0, ReadInt32())));
+        break;
     case vaSet:
         while (TakeKind() != 0) {
             StepBack();
@@ -303,8 +322,11 @@ void TFormStreamReader::SkipValue(int depth) {
     case vaCurrency:
     case vaDate:
     case vaInt64:
-    case vaDouble: SkipBytes(8); break;
-    default: break; // no payload (Null, False, True, nil) or a kind the format does not know
+    case vaDouble:
+        SkipBytes(8);
+        break;
+    default:
+        break; // no payload (Null, False, True, nil) or a kind the format does not know
     }
 }
 

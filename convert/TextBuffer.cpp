@@ -6,7 +6,9 @@
 
 namespace vesk {
 
-TTextBuffer::~TTextBuffer() { std::free(FData); }
+TTextBuffer::~TTextBuffer() {
+    std::free(FData);
+}
 
 TTextBuffer::TTextBuffer(TTextBuffer&& other) noexcept
     : FData(std::exchange(other.FData, nullptr)), FSize(std::exchange(other.FSize, 0)),

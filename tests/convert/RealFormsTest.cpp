@@ -1,0 +1,101 @@
+// Every real binary form file beside the project converts in place, and its text is
+// well formed: CR LF lines, ASCII but for UTF-8 names behind a byte-order mark, and
+// every object and collection item closed.
+#include "ConvertDfmToText.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace vesk {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TRealForm {
+    std::string File;
+    unsigned CodePage;
+};
+
+std::vector<TRealForm> Manifest(const fs::path& dir) {
+    std::vector<TRealForm> forms;
+    std::ifstream in(dir / "MANIFEST.tsv");
+    std::string line;
+    std::getline(in, line); // column names
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            fields.push_back(line.substr(start, tab - start));
+        fields.push_back(line.substr(start));
+        if (fields.size() < 8) continue;
+        const unsigned codePage = fields[7] == "ascii" ? 1252 : std::stoul(fields[7]);
+        forms.push_back({fields[0], codePage});
+    }
+    return forms;
+}
+
+bool IsDamaged(const std::string& file) {
+    return file.find("ExFF2SimplePlannerU1") != std::string::npos;
+}
+
+void ExpectWellFormedText(const std::string& bytes, const std::string& file) {
+    const bool bom = bytes.rfind("\xEF\xBB\xBF", 0) == 0;
+    const std::string text = bom ? bytes.substr(3) : bytes;
+    ASSERT_FALSE(text.empty()) << file;
+    EXPECT_EQ(text.substr(text.size() - 5), "end\r\n") << file;
+    bool nonAscii = false;
+    int opened = 0, closed = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t crlf = text.find("\r\n", start);
+        ASSERT_NE(crlf, std::string::npos) << file << ": last line without CR LF";
+        const std::string line = text.substr(start, crlf - start);
+        ASSERT_EQ(line.find_first_of("\r\n"), std::string::npos) << file << ": " << line;
+        for (const char c : line)
+            nonAscii |= static_cast<unsigned char>(c) > 127;
+        const std::string body = line.substr(line.find_first_not_of(' ') == std::string::npos
+                                                 ? line.size()
+                                                 : line.find_first_not_of(' '));
+        if (body.rfind("object ", 0) == 0 || body.rfind("inherited ", 0) == 0 ||
+            body.rfind("inline ", 0) == 0 || body == "item" || body.rfind("item [", 0) == 0)
+            ++opened;
+        if (body == "end" || body == "end>") ++closed;
+        start = crlf + 2;
+    }
+    EXPECT_EQ(opened, closed) << file;
+    // Non-ASCII bytes appear only in names and identifiers, and only behind the mark.
+    if (nonAscii) {
+        EXPECT_TRUE(bom) << file;
+    }
+}
+
+TEST(RealFormsTest, EveryFormConvertsInPlace) {
+    const fs::path dir = test::RealFormsDir();
+    if (dir.empty()) GTEST_SKIP() << "no real forms beside the project";
+    const auto forms = Manifest(dir);
+    ASSERT_GT(forms.size(), 90u);
+    test::TTempDir temp;
+    int converted = 0;
+    for (const TRealForm& form : forms) {
+        const std::string binary = test::ReadFileBytes(dir / form.File);
+        const fs::path copy = temp / ("form" + std::to_string(converted) + ".dfm");
+        test::WriteFileBytes(copy, binary);
+        if (IsDamaged(form.File)) {
+            EXPECT_THROW(ConvertDfmFile(copy, true, form.CodePage), EReadError);
+            EXPECT_EQ(test::ReadFileBytes(copy), binary);
+            continue;
+        }
+        ASSERT_EQ(ConvertDfmFile(copy, true, form.CodePage), dfBinary) << form.File;
+        const std::string text = test::ReadFileBytes(copy);
+        EXPECT_EQ(text, test::ConvertBytes(binary, form.CodePage)) << form.File;
+        EXPECT_EQ(test::ReadFileBytes(fs::path(copy) += ".bak"), binary) << form.File;
+        ExpectWellFormedText(text, form.File);
+        ++converted;
+    }
+    EXPECT_EQ(converted, static_cast<int>(forms.size()) - 1);
+}
+
+} // namespace
+} // namespace vesk
