@@ -1,0 +1,115 @@
+#include "ConvertDfmToText.h"
+#include "TestSupport.h"
+#include "VeskDfmCli.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace vesk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
+struct TRun {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+TRun Veskdfm(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = RunVeskDfm(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+const std::string Binary = test::Hex("FF0A00 00 3010 00000000 54504630 06 54466F726D31 05 "
+                                     "466F726D31 07 43617074696F6E 06 02 B0A1 00 00");
+
+class CommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteFileBytes(Form, Binary);
+        WriteFileBytes(TextForm, "object X: TX\r\nend\r\n");
+        WriteFileBytes(Broken, "TPF0");
+    }
+    test::TTempDir Dir;
+    fs::path Form = Dir / "Form1.dfm";
+    fs::path TextForm = Dir / "Text.dfm";
+    fs::path Broken = Dir / "Broken.dfm";
+};
+
+TEST_F(CommandsTest, CatWritesExactlyTheConvertersBytesAndChangesNothing) {
+    for (const unsigned codePage : {949u, 1252u}) {
+        const TRun run = Veskdfm({"cat", "--codepage", std::to_string(codePage), Form.string()});
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Out, test::ConvertBytes(Binary, codePage));
+        EXPECT_EQ(run.Err, "");
+    }
+    EXPECT_NE(Veskdfm({"cat", "--codepage=949", Form.string()}).Out.find("#44032"),
+              std::string::npos);
+    EXPECT_EQ(ReadFileBytes(Form), Binary);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), fs::directory_iterator()), 3);
+}
+
+TEST_F(CommandsTest, CatFailureWritesOnlyTheMessage) {
+    for (const fs::path& path : {Broken, Dir / "missing.dfm"}) {
+        const TRun run = Veskdfm({"cat", "--codepage", "1252", path.string()});
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_NE(run.Err, "");
+    }
+    EXPECT_EQ(Veskdfm({"cat", "--codepage", "1252", Broken.string()}).Err,
+              "veskdfm: Invalid stream format\n");
+}
+
+TEST_F(CommandsTest, DetectPrintsEachFormat) {
+    const TRun run =
+        Veskdfm({"detect", Form.string(), TextForm.string(), (Dir / "missing").string()});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "Binary\t" + Form.string() + "\nText\t" + TextForm.string() + "\n");
+    EXPECT_NE(run.Err.find("Cannot open file"), std::string::npos);
+}
+
+TEST_F(CommandsTest, ConvertGoesOnAfterAFailureAndCountsBinaryFiles) {
+    const TRun run = Veskdfm({"convert", "--backup", "--codepage", "949", Broken.string(),
+                              Form.string(), TextForm.string()});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "Binary->Text\t" + Form.string() + "\nText\t" + TextForm.string() +
+                           "\n1 files converted.\n");
+    EXPECT_EQ(run.Err, "veskdfm: " + Broken.string() + ": Invalid stream format\n");
+    EXPECT_EQ(ReadFileBytes(Form), test::ConvertBytes(Binary, 949));
+    EXPECT_EQ(ReadFileBytes(fs::path(Form) += ".bak"), Binary);
+
+    const TRun again = Veskdfm({"convert", "--codepage", "949", Form.string()});
+    EXPECT_EQ(again.Status, 0);
+    EXPECT_EQ(again.Out, "Text\t" + Form.string() + "\n0 files converted.\n");
+}
+
+TEST_F(CommandsTest, BadUsageExitsWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate", Form.string()},
+        {"cat"},
+        {"cat", Form.string(), TextForm.string()},
+        {"cat", "--codepage", Form.string()},
+        {"cat", "--codepage", "12345", Form.string()},
+        {"detect", "--backup", Form.string()},
+        {"convert", "--nope", Form.string()},
+    };
+    for (const auto& args : cases) {
+        const TRun run = Veskdfm(args);
+        EXPECT_EQ(run.Status, 2) << (args.empty() ? "" : args[0]);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_NE(run.Err.find("usage: veskdfm"), std::string::npos);
+    }
+    EXPECT_EQ(ReadFileBytes(Form), Binary);
+    const TRun help = Veskdfm({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_NE(help.Out.find("veskdfm cat"), std::string::npos);
+}
+
+} // namespace
+} // namespace vesk
