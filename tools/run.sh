@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/setup.sh
+cmake --preset release -DVESK_BUILD_BENCH=OFF
+cmake --build --preset release -j"$(nproc)"
+if [ -x build-release/bin/VeskDfmConvert ]; then
+    exec build-release/bin/VeskDfmConvert "$@"
+fi
+exec build-release/bin/veskdfm --help
