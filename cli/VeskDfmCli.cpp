@@ -2,6 +2,8 @@
 
 #include "ConvertDfmToText.h"
 #include "FileStream.h"
+#include "FormPaths.h"
+#include "ProgressCounter.h"
 
 #include <charconv>
 #include <optional>
@@ -11,7 +13,8 @@ namespace vesk {
 namespace {
 
 const char* const UsageLine =
-    "usage: veskdfm cat|detect|convert [--backup] [--codepage N] FILE... (see veskdfm --help)";
+    "usage: veskdfm cat|detect|convert|check [-r] [--backup] [--codepage N] PATH... "
+    "(see veskdfm --help)";
 
 const char* const HelpText =
     "veskdfm - converts Delphi form files from the binary form into the text form\n"
@@ -22,21 +25,28 @@ const char* const HelpText =
     "      changes\n"
     "  veskdfm detect FILE...\n"
     "      print the format of each file (Binary, Text, UTF8Text or Unknown) and its path\n"
-    "  veskdfm convert [--backup] [--codepage N] FILE...\n"
+    "  veskdfm convert [-r] [--backup] [--codepage N] PATH...\n"
     "      convert each binary form file in place (keeping FILE.bak with --backup), print\n"
     "      each file's status and the number of files converted\n"
+    "  veskdfm check [-r] PATH...\n"
+    "      print the path of each binary form file; exit status 1 when there is any\n"
+    "\n"
+    "  A folder PATH stands for the *.dfm files in it (and in its sub-folders with -r);\n"
+    "  other paths are taken as files.\n"
     "\n"
     "options:\n"
     "  --codepage N   Windows code page of the 8-bit strings (default: the one of the\n"
     "                 user's locale, e.g. 1252, 932, 936, 949, 950)\n"
     "  --backup       keep the binary file as FILE.bak\n"
+    "  -r, --recursive  search the sub-folders of folder paths too\n"
     "  -h, --help     show this text\n"
     "\n"
-    "exit status: 0 success, 1 a file failed, 2 bad usage\n";
+    "exit status: 0 success, 1 a file failed or (check) a binary file was found, 2 bad usage\n";
 
 struct TOptions {
     std::string Command;
     bool Backup = false;
+    bool Recursive = false;
     unsigned CodePage = 0;
     std::vector<std::string> Paths;
 };
@@ -56,7 +66,8 @@ TOptions ParseArguments(const std::vector<std::string>& args) {
     TOptions options;
     if (args.empty()) throw TUsageError{"missing command"};
     options.Command = args[0];
-    if (options.Command != "cat" && options.Command != "detect" && options.Command != "convert")
+    if (options.Command != "cat" && options.Command != "detect" && options.Command != "convert" &&
+        options.Command != "check")
         throw TUsageError{"unknown command '" + options.Command + "'"};
     bool onlyPaths = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -67,8 +78,11 @@ TOptions ParseArguments(const std::vector<std::string>& args) {
             onlyPaths = true;
         } else if (arg == "--backup" && options.Command == "convert") {
             options.Backup = true;
+        } else if ((arg == "-r" || arg == "--recursive") &&
+                   (options.Command == "convert" || options.Command == "check")) {
+            options.Recursive = true;
         } else if ((arg == "--codepage" || arg.rfind("--codepage=", 0) == 0) &&
-                   options.Command != "detect") {
+                   options.Command != "detect" && options.Command != "check") {
             std::string value;
             if (arg == "--codepage") {
                 if (++i == args.size()) throw TUsageError{"--codepage needs a number"};
@@ -120,27 +134,53 @@ int RunDetect(const TOptions& options, std::ostream& out, std::ostream& err) {
     return status;
 }
 
-int RunConvert(const TOptions& options, std::ostream& out, std::ostream& err) {
+int RunConvert(const TOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal) {
     int status = ecOk;
     int converted = 0;
-    for (const std::string& path : options.Paths) {
+    const std::vector<std::string> files = ExpandFormPaths(options.Paths, options.Recursive);
+    TProgressCounter progress(err, errIsTerminal, static_cast<int>(files.size()));
+    for (const std::string& path : files) {
         try {
             const TDfmFormat format = ConvertDfmFile(path, options.Backup, options.CodePage);
             if (format == dfBinary) ++converted;
+            progress.Clear();
             out << DfmStatusText(format) << '\t' << path << '\n';
         } catch (const Exception& e) {
+            progress.Clear();
             out.flush();
             err << "veskdfm: " << path << ": " << e.Message() << '\n';
             status = ecFailed;
         }
+        if (errIsTerminal) out.flush(); // the status line goes out before the counter returns
+        progress.Step();
     }
+    progress.Clear();
     out << converted << " files converted.\n";
+    return status;
+}
+
+// Lists the binary form files, so that a repository can refuse them; a file that cannot be
+// read is an error, and either way the status is 1.
+int RunCheck(const TOptions& options, std::ostream& out, std::ostream& err) {
+    int status = ecOk;
+    for (const std::string& path : ExpandFormPaths(options.Paths, options.Recursive)) {
+        try {
+            TFileStream input(path, TFileMode::fmOpenRead);
+            if (DetectDfmFormat(input) != dfBinary) continue;
+            out << path << '\n';
+        } catch (const Exception& e) {
+            out.flush();
+            err << "veskdfm: " << e.Message() << '\n';
+        }
+        status = ecFailed;
+    }
     return status;
 }
 
 } // namespace
 
-int RunVeskDfm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunVeskDfm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               bool errIsTerminal) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
         out << HelpText;
         return ecOk;
@@ -159,7 +199,8 @@ int RunVeskDfm(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     if (options.Command == "cat") return RunCat(options, out, err);
     if (options.Command == "detect") return RunDetect(options, out, err);
-    return RunConvert(options, out, err);
+    if (options.Command == "check") return RunCheck(options, out, err);
+    return RunConvert(options, out, err, errIsTerminal);
 }
 
 } // namespace vesk

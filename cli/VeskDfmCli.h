@@ -11,7 +11,9 @@ namespace vesk {
 enum TExitCode { ecOk = 0, ecFailed = 1, ecUsage = 2 };
 
 // Runs veskdfm with its arguments (without the program name). Text and converted bytes go to
-// out, messages to err. Returns the exit status.
-int RunVeskDfm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// out, messages to err; with errIsTerminal a long convert keeps a counter of files done on
+// err. Returns the exit status.
+int RunVeskDfm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               bool errIsTerminal = false);
 
 } // namespace vesk

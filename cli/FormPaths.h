@@ -1,0 +1,14 @@
+// The form files that veskdfm's path arguments stand for.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vesk {
+
+// Each argument that names a folder stands for the form files the finder reports under the
+// mask folder + "*.dfm" (sub-folders too when recursive), in the finder's order; any other
+// argument is taken as given, so a missing file fails later with the converter's message.
+std::vector<std::string> ExpandFormPaths(const std::vector<std::string>& paths, bool recursive);
+
+} // namespace vesk
