@@ -117,6 +117,10 @@ struct ReportCase {
     Events Expected; // reported files and entered folders, in order
 };
 
+void PrintTo(const ReportCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class FinderReports : public testing::TestWithParam<ReportCase> {};
 
 TEST_P(FinderReports, ReportsExactlyTheExpectedEntries) {
@@ -238,11 +242,12 @@ TEST(FinderWalk, NothingFoundLeavesCountersAtZero) {
     const std::vector<std::string> masks[] = {
         {t.Root() + "missing/*.dfm"}, {""}, {"*.dfm"}, {t.Root() + "a.dfm/*.dfm"}, {}};
     TVeskFindFile finder;
+    Recorder rec(finder, t.Root());
     for (const auto& m : masks) {
         finder.SetFileMasks({t.Root() + "*.dfm"});
         finder.Execute();
         ASSERT_EQ(finder.FileCount(), 3);
-        Recorder rec(finder, t.Root());
+        rec.Log.clear();
         finder.SetFileMasks(m);
         finder.Execute();
         EXPECT_TRUE(rec.Log.empty()) << (m.empty() ? "no mask" : m[0]);

@@ -31,6 +31,10 @@ const FolderCase FolderCases[] = {
     {"BehindUnsearchableFolder", [](auto& t) { return t.Root() + "locked/inner"; }, true},
 };
 
+void PrintTo(const FolderCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class FolderTestCases : public testing::TestWithParam<FolderCase> {};
 
 TEST_P(FolderTestCases, AnswersAsExpected) {
