@@ -1,0 +1,48 @@
+#pragma once
+// TDialogs: the one way every modal box of the program is shown. By default a QMessageBox;
+// a test installs a handler that records each request and gives the answer instead.
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace vesk {
+
+struct TDialogRequest {
+    QString Caption;
+    QString Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons Buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton;
+};
+
+using TDialogHandler = std::function<QMessageBox::StandardButton(const TDialogRequest&)>;
+
+class TDialogs {
+public:
+    // Replaces the default box; an empty handler brings the default back.
+    static void SetHandler(TDialogHandler handler);
+
+    // Shows the box and returns the button that closed it.
+    static QMessageBox::StandardButton Show(const TDialogRequest& request,
+                                            QWidget* parent = nullptr);
+
+    // A plain message with OK, captioned with the application title.
+    static void ShowMessage(const QString& text, QWidget* parent = nullptr);
+    // A question captioned with the application title; returns the chosen button.
+    static QMessageBox::StandardButton
+    Confirm(const QString& text,
+            QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No |
+                                                   QMessageBox::Cancel,
+            QMessageBox::StandardButton defaultButton = QMessageBox::Yes,
+            QWidget* parent = nullptr);
+    // The error box for a failure that escaped a handler: title caption, error icon, OK.
+    static void ShowError(const QString& message, QWidget* parent = nullptr);
+
+    // The error box's text: a "." is added when the last character lies above "." (0x2E).
+    static QString ErrorText(const QString& message);
+};
+
+} // namespace vesk

@@ -1,0 +1,41 @@
+#include "VeskApplication.h"
+
+#include "Dialogs.h"
+#include "Exceptions.h"
+
+namespace vesk {
+
+TVeskApplication::TVeskApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+}
+
+bool TVeskApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowCurrentException();
+    }
+    return false;
+}
+
+void TVeskApplication::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (...) {
+        ShowCurrentException();
+    }
+}
+
+void TVeskApplication::ShowCurrentException() {
+    try {
+        throw;
+    } catch (const Exception& e) {
+        TDialogs::ShowError(QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        TDialogs::ShowError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        TDialogs::ShowError(QStringLiteral("Unknown failure"));
+    }
+}
+
+} // namespace vesk
