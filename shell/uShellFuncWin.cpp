@@ -39,35 +39,45 @@ size_t NameStart(const std::wstring& path) {
     return separator == std::wstring::npos ? 0 : separator + 1;
 }
 
-// Everything one resolution obtains; the destructor frees the id lists through the shell
-// allocator and releases the folders and the allocator, on every path out.
+// The id lists one resolution obtains and the allocator that frees them. A member of its own, so
+// the lists are freed also when the resolution's constructor fails halfway.
+struct TIdLists {
+    TComPtr<IMalloc> Malloc;
+    LPITEMIDLIST Folder = nullptr;
+    std::vector<LPITEMIDLIST> Items;
+
+    TIdLists() = default;
+    TIdLists(const TIdLists&) = delete;
+    TIdLists& operator=(const TIdLists&) = delete;
+    ~TIdLists() {
+        if (!Malloc) return;
+        for (LPITEMIDLIST item : Items)
+            if (item != nullptr) Malloc->Free(item);
+        if (Folder != nullptr) Malloc->Free(Folder);
+    }
+};
+
+// The folder of a file set and its files' id lists, in list order. Whatever was obtained is
+// released when the object goes, and when the constructor raises.
 class TResolvedSet {
 public:
     TResolvedSet(const QStringList& paths, HWND owner) {
-        Check(SHGetMalloc(FMalloc.Put()));
+        Check(SHGetMalloc(FIds.Malloc.Put()));
         Check(SHGetDesktopFolder(FDesktop.Put()));
 
         const std::wstring first = paths.first().toStdWString();
         std::wstring folderPart = first.substr(0, NameStart(first));
-        Check(FDesktop->ParseDisplayName(owner, nullptr, folderPart.data(), nullptr, &FFolderIdList,
+        Check(FDesktop->ParseDisplayName(owner, nullptr, folderPart.data(), nullptr, &FIds.Folder,
                                          nullptr));
-        Check(FDesktop->BindToObject(FFolderIdList, nullptr, IID_IShellFolder, FFolder.PutVoid()));
+        Check(FDesktop->BindToObject(FIds.Folder, nullptr, IID_IShellFolder, FFolder.PutVoid()));
 
-        // Every slot starts empty so the destructor frees only what was parsed.
-        FItems.assign(static_cast<size_t>(paths.size()), nullptr);
-        for (size_t i = 0; i < FItems.size(); ++i) {
+        // Every slot starts empty so only what was parsed is freed.
+        FIds.Items.assign(static_cast<size_t>(paths.size()), nullptr);
+        for (size_t i = 0; i < FIds.Items.size(); ++i) {
             const std::wstring path = paths[static_cast<qsizetype>(i)].toStdWString();
             std::wstring namePart = path.substr(NameStart(path));
-            Check(FFolder->ParseDisplayName(owner, nullptr, namePart.data(), nullptr, &FItems[i],
-                                            nullptr));
-        }
-    }
-
-    ~TResolvedSet() {
-        if (FMalloc) {
-            for (LPITEMIDLIST item : FItems)
-                if (item != nullptr) FMalloc->Free(item);
-            if (FFolderIdList != nullptr) FMalloc->Free(FFolderIdList);
+            Check(FFolder->ParseDisplayName(owner, nullptr, namePart.data(), nullptr,
+                                            &FIds.Items[i], nullptr));
         }
     }
 
@@ -76,17 +86,16 @@ public:
 
     // One UI object for all items together, in list order.
     void GetUIObject(HWND owner, REFIID iid, void** object) {
-        std::vector<LPCITEMIDLIST> items(FItems.begin(), FItems.end());
+        std::vector<LPCITEMIDLIST> items(FIds.Items.begin(), FIds.Items.end());
         Check(FFolder->GetUIObjectOf(owner, static_cast<UINT>(items.size()), items.data(), iid,
                                      nullptr, object));
     }
 
 private:
-    TComPtr<IMalloc> FMalloc;
+    // Declared first so it goes last: the folders are released before the lists are freed.
+    TIdLists FIds;
     TComPtr<IShellFolder> FDesktop;
     TComPtr<IShellFolder> FFolder;
-    LPITEMIDLIST FFolderIdList = nullptr;
-    std::vector<LPITEMIDLIST> FItems;
 };
 
 class TPopupMenu {
@@ -109,7 +118,8 @@ constexpr UINT kLastCommand = 0x7FFF;
 } // namespace
 
 void ShellFuncStart() {
-    OleInitialize(nullptr);
+    // A second start on the thread answers S_FALSE; nothing depends on the result.
+    (void)OleInitialize(nullptr);
 }
 
 void ShellFuncStop() {
