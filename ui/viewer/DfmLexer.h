@@ -1,0 +1,31 @@
+// Colouring of the text form syntax for the viewer's editor.
+#pragma once
+
+#include <Qsci/qscilexercustom.h>
+
+#include <vector>
+
+namespace vesk {
+
+// Styles the editor's text through TDfmTokenizer; the style numbers are TDfmTokenClass.
+class TDfmLexer : public QsciLexerCustom {
+    Q_OBJECT
+public:
+    explicit TDfmLexer(QObject* parent = nullptr);
+
+    const char* language() const override;
+    QString description(int style) const override;
+    QColor defaultColor(int style) const override;
+    QFont defaultFont(int style) const override;
+    void styleText(int start, int end) override;
+
+    // The editor's font (Courier New, 13 pixels, a fixed-pitch font where it is missing).
+    static QFont EditorFont(int pixelSize = 13);
+
+private:
+    // Reused between calls, so styling allocates rarely.
+    std::vector<char> FText;
+    std::vector<unsigned char> FClasses;
+};
+
+} // namespace vesk

@@ -1,0 +1,293 @@
+#include "uDfmView.h"
+
+#include "CodePage.h"
+#include "DfmLexer.h"
+#include "DfmTextFile.h"
+#include "Dialogs.h"
+#include "EditorSearch.h"
+#include "VeskApplication.h"
+#include "VeskSettings.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QShowEvent>
+#include <Qsci/qsciscintilla.h>
+
+#include <filesystem>
+#include <optional>
+
+// The pictures live in a static library: make sure the linker keeps them.
+static void InitViewerResources() {
+    Q_INIT_RESOURCE(viewer);
+}
+
+namespace vesk {
+
+TfrmDfmView* frmDfmView = nullptr;
+
+namespace {
+
+const QString KeyState = QStringLiteral("TfrmDfmView.WindowState");
+const QString KeyLeft = QStringLiteral("TfrmDfmView.Left");
+const QString KeyTop = QStringLiteral("TfrmDfmView.Top");
+const QString KeyWidth = QStringLiteral("TfrmDfmView.Width");
+const QString KeyHeight = QStringLiteral("TfrmDfmView.Height");
+
+std::filesystem::path ToPath(const QString& name) {
+    return std::filesystem::path(name.toStdU16String());
+}
+
+} // namespace
+
+TfrmDfmView::TfrmDfmView(QWidget* parent) : QMainWindow(parent), FCodePage(SystemCodePage()) {
+    InitViewerResources();
+    setObjectName(QStringLiteral("frmDfmView"));
+    setWindowTitle(QStringLiteral("frmDfmView"));
+    setAccessibleName(QStringLiteral("frmDfmView"));
+    // Freed when a close goes ahead; the program does not end with the viewer.
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+    setBackgroundRole(QPalette::Button);
+    setContextMenuPolicy(Qt::PreventContextMenu); // the toolbar cannot be hidden
+    resize(808, 623);
+
+    CreateEditor();
+    CreateStatusBar();
+    CreateActions();
+    CreateToolBar();
+    ConnectSearch();
+    UpdateActions();
+}
+
+TfrmDfmView::~TfrmDfmView() {
+    if (frmDfmView == this) frmDfmView = nullptr;
+    delete FSearch;
+}
+
+void TfrmDfmView::CreateEditor() {
+    SynEdit1 = new QsciScintilla(this);
+    SynEdit1->setObjectName(QStringLiteral("SynEdit1"));
+    SynEdit1->setAccessibleName(QStringLiteral("SynEdit1"));
+    SynEdit1->setUtf8(true);
+    SynEdit1->setEolMode(QsciScintilla::EolWindows);
+    SynDfmSyn1 = new TDfmLexer(SynEdit1);
+    SynDfmSyn1->setObjectName(QStringLiteral("SynDfmSyn1"));
+    SynEdit1->setLexer(SynDfmSyn1);
+    SynEdit1->setMarginType(0, QsciScintilla::NumberMargin);
+    SynEdit1->setMarginLineNumbers(0, true);
+    SynEdit1->setMarginsFont(TDfmLexer::EditorFont(11));
+    const auto fitMargin = [this]() {
+        SynEdit1->setMarginWidth(
+            0, QStringLiteral("0").repeated(QString::number(SynEdit1->lines()).size() + 1));
+    };
+    fitMargin();
+    connect(SynEdit1, &QsciScintilla::linesChanged, this, fitMargin);
+    setCentralWidget(SynEdit1);
+    FSearch = new TEditorSearch(SynEdit1);
+}
+
+void TfrmDfmView::SetFileName(const QString& name) {
+    if (name == FFileName) return;
+    if (SynEdit1->isModified() && !SaveChangesQuery()) return;
+    if (name.isEmpty()) {
+        FFileName = name;
+        setWindowTitle(name);
+        StatusPanel0->clear();
+        SynEdit1->clear();
+        SynEdit1->markerDeleteAll();
+        SynEdit1->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+        SynEdit1->setModified(false);
+        FCutAtNul = false;
+        return;
+    }
+    // Read before anything changes: a file that cannot be read leaves the viewer as it was,
+    // so the text shown is never saved under a name it was not read from.
+    const TDfmText text = TDfmTextFile::Read(ToPath(name), FCodePage);
+    FFileName = name;
+    setWindowTitle(name);
+    StatusPanel0->clear();
+    LoadText(QString::fromStdU16String(text.Text));
+    FCutAtNul = text.CutAtNul;
+}
+
+void TfrmDfmView::LoadText(const QString& text) {
+    // The old text goes without an undo record: undo must never bring back another file.
+    SynEdit1->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+    SynEdit1->setText(text);
+    SynEdit1->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
+    SynEdit1->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    SynEdit1->setCursorPosition(0, 0);
+    SynEdit1->setFirstVisibleLine(0);
+    SynEdit1->setModified(false);
+    UpdateActions();
+}
+
+bool TfrmDfmView::SaveChangesQuery() {
+    TDialogRequest request;
+    request.Caption = QStringLiteral("Confirm");
+    request.Text = QStringLiteral("Save changes to %1?").arg(FFileName);
+    request.Icon = QMessageBox::Question;
+    request.Buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    request.DefaultButton = QMessageBox::Yes;
+    switch (TDialogs::Show(request, this)) {
+    case QMessageBox::Yes:
+        return RunSaveAction();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TfrmDfmView::RunSaveAction() {
+    actSaveUpdate();
+    return actSave->isEnabled() ? SaveFile() : true;
+}
+
+void TfrmDfmView::actSaveExecute() {
+    SaveFile();
+}
+
+void TfrmDfmView::actSaveUpdate() {
+    const bool modified = SynEdit1->isModified();
+    actSave->setEnabled(modified);
+    if (modified) StatusPanel0->setText(QStringLiteral("Modified"));
+}
+
+bool TfrmDfmView::SaveFile() {
+    if (FCutAtNul) {
+        // The file holds more than the editor: saving would shorten it, so the user decides.
+        TDialogRequest request;
+        request.Caption = QStringLiteral("Confirm");
+        request.Text = QStringLiteral("The text of %1 ends at a NUL character; the file holds "
+                                      "more than is shown. Saving keeps only the text shown. "
+                                      "Save anyway?")
+                           .arg(FFileName);
+        request.Icon = QMessageBox::Warning;
+        request.Buttons = QMessageBox::Yes | QMessageBox::No;
+        request.DefaultButton = QMessageBox::No;
+        if (TDialogs::Show(request, this) != QMessageBox::Yes) return false;
+    }
+    TDfmTextFile::Write(ToPath(FFileName), SynEdit1->text().toStdU16String(), FCodePage);
+    FCutAtNul = false;
+    StatusPanel0->clear();
+    SynEdit1->setModified(false);
+    UpdateActions();
+    return true;
+}
+
+void TfrmDfmView::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Restoring from the task bar is the system's show, not the window's.
+    if (!event->spontaneous()) TVeskApplication::Guarded([this]() { FormShow(); });
+}
+
+void TfrmDfmView::FormShow() {
+    std::optional<int> state, left, top, width, height;
+    // The values read so far take effect also when a later one fails.
+    const auto apply = [&]() {
+        const QMargins frame(geometry().left() - frameGeometry().left(),
+                             geometry().top() - frameGeometry().top(),
+                             frameGeometry().right() - geometry().right(),
+                             frameGeometry().bottom() - geometry().bottom());
+        if (left || top) move(left.value_or(x()), top.value_or(y()));
+        if (width || height)
+            resize(width ? *width - frame.left() - frame.right() : this->width(),
+                   height ? *height - frame.top() - frame.bottom() : this->height());
+        if (state) {
+            Qt::WindowStates states = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+            if (*state == 1) states |= Qt::WindowMinimized;
+            if (*state == 2) states |= Qt::WindowMaximized;
+            setWindowState(states);
+        }
+    };
+    const TVeskSettings settings;
+    try {
+        const QString* names[] = {&KeyState, &KeyLeft, &KeyTop, &KeyWidth, &KeyHeight};
+        std::optional<int>* values[] = {&state, &left, &top, &width, &height};
+        for (int i = 0; i < 5; ++i)
+            if (settings.ValueExists(*names[i])) *values[i] = settings.ReadInteger(*names[i]);
+    } catch (...) {
+        apply();
+        throw;
+    }
+    apply();
+}
+
+void TfrmDfmView::closeEvent(QCloseEvent* event) {
+    TCloseAction action = TCloseAction::caFree;
+    try {
+        FormClose(action);
+    } catch (...) {
+        // A failed save keeps the window open with its edits. A failed placement write comes
+        // after the reference was emptied: the close then goes ahead, so the reference and
+        // the open window never disagree.
+        if (frmDfmView == this)
+            event->ignore();
+        else
+            event->accept();
+        TVeskApplication::ShowCurrentException();
+        return;
+    }
+    if (action == TCloseAction::caNone)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void TfrmDfmView::FormClose(TCloseAction& action) {
+    action = TCloseAction::caFree;
+    if (SynEdit1->isModified() && !SaveChangesQuery()) {
+        action = TCloseAction::caNone;
+        return;
+    }
+    if (action == TCloseAction::caFree) {
+        if (frmDfmView == this) frmDfmView = nullptr;
+        StorePlacement();
+    }
+}
+
+void TfrmDfmView::StorePlacement() {
+    // A maximised or minimised window stores the place it returns to, so that un-maximising
+    // it after the next opening gives the user's own size rather than the whole screen.
+    QRect outer = frameGeometry();
+    if ((windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) &&
+        normalGeometry().isValid()) {
+        const QRect inner = geometry();
+        outer = normalGeometry().adjusted(outer.left() - inner.left(), outer.top() - inner.top(),
+                                          outer.right() - inner.right(),
+                                          outer.bottom() - inner.bottom());
+    }
+    const int state = windowState() & Qt::WindowMinimized   ? 1
+                      : windowState() & Qt::WindowMaximized ? 2
+                                                            : 0;
+    TVeskSettings settings;
+    settings.WriteInteger(KeyState, state);
+    settings.WriteInteger(KeyLeft, outer.left());
+    settings.WriteInteger(KeyTop, outer.top());
+    settings.WriteInteger(KeyWidth, outer.width());
+    settings.WriteInteger(KeyHeight, outer.height());
+}
+
+TfrmDfmView* ShowDfmView() {
+    if (frmDfmView) {
+        // A minimised viewer stays minimised; it only comes to the top of the window order.
+        frmDfmView->raise();
+        if (!(frmDfmView->windowState() & Qt::WindowMinimized)) frmDfmView->activateWindow();
+        return frmDfmView;
+    }
+    auto* viewer = new TfrmDfmView;
+    frmDfmView = viewer;
+    viewer->show();
+    return viewer;
+}
+
+void FreeDfmView() {
+    delete frmDfmView; // the destructor empties the reference
+}
+
+} // namespace vesk

@@ -1,0 +1,110 @@
+// The viewer window: one form file as coloured text, to edit, search and save back.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include "EditorSearch.h"
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QToolBar;
+class QsciScintilla;
+
+namespace vesk {
+
+class TDfmLexer;
+class TDfmFindDialog;
+
+// What a close does with the window.
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+class TfrmDfmView : public QMainWindow {
+    Q_OBJECT
+    Q_PROPERTY(QString FileName READ FileName WRITE SetFileName)
+public:
+    explicit TfrmDfmView(QWidget* parent = nullptr);
+    ~TfrmDfmView() override;
+
+    QString FileName() const { return FFileName; }
+    // Asks before dropping edits, then reads the file; assigning the name shown does nothing.
+    // A failed read keeps the previous name and text.
+    void SetFileName(const QString& name);
+
+    // The 8-bit code page for files without a byte-order mark and for saving; the system
+    // code page unless set.
+    unsigned CodePage() const { return FCodePage; }
+    void SetCodePage(unsigned codePage) { FCodePage = codePage; }
+
+    // Handlers, run by the window's events and actions.
+    void FormShow();
+    void FormClose(TCloseAction& action);
+    void actSaveExecute();
+    void actSaveUpdate();
+
+    // Parts that the window is made of, named as in its form description.
+    QToolBar* ToolBar1 = nullptr;
+    QLabel* StatusPanel0 = nullptr;
+    QLabel* StatusPanel1 = nullptr;
+    QsciScintilla* SynEdit1 = nullptr;
+    TDfmLexer* SynDfmSyn1 = nullptr;
+    QAction* actEditCut = nullptr;
+    QAction* actEditCopy = nullptr;
+    QAction* actEditPaste = nullptr;
+    QAction* actEditUndo = nullptr;
+    QAction* actEditDelete = nullptr;
+    QAction* actSearchFind = nullptr;
+    QAction* actSearchFindNext = nullptr;
+    QAction* actSearchReplace = nullptr;
+    QAction* actSave = nullptr;
+    QAction* actEditSelectAll = nullptr;
+    TDfmFindDialog* FindDialog = nullptr;
+    TDfmFindDialog* ReplaceDialog = nullptr;
+
+    // Refreshes every action's enabled state, as the framework does when the program idles.
+    void UpdateActions();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateEditor();
+    void CreateActions();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void ConnectSearch();
+
+    // The confirmation before edits are dropped: Yes saves; returns false to stop (Cancel,
+    // or a save that the user declined).
+    bool SaveChangesQuery();
+    // The Save action as the framework runs it: update step, then the work when enabled.
+    // Returns false when the user declined to save a file whose text was cut short.
+    bool RunSaveAction();
+    bool SaveFile();
+    void LoadText(const QString& text);
+    void StorePlacement();
+    // Runs one search step; when it finds nothing, says so and restores the selection.
+    void RunSearch(const TSearchOptions& options,
+                   const std::function<bool(TEditorSearch&, const TSearchOptions&)>& step);
+
+    QString FFileName;
+    unsigned FCodePage;
+    bool FCutAtNul = false; // the file shown holds more than its text, past a NUL character
+    TEditorSearch* FSearch = nullptr;
+    TSearchOptions FLastSearch; // what Find Next repeats
+};
+
+// The open viewer, or nullptr while none exists.
+extern TfrmDfmView* frmDfmView;
+
+// The open viewer brought to the front, or a new one made and shown.
+TfrmDfmView* ShowDfmView();
+
+// Destroys the open viewer without its close handling (no question, no placement stored),
+// as the program does when it ends.
+void FreeDfmView();
+
+} // namespace vesk
