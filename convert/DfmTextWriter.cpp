@@ -9,6 +9,10 @@
 #include <charconv>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vesk {
 
 namespace {
@@ -28,6 +32,33 @@ const THexTable HexTable;
 
 constexpr std::size_t LineUnits = 64;  // units of a string on one output line
 constexpr std::size_t ChunkBytes = 32; // bytes of a binary block on one output line
+
+// Writes count bytes as 2 * count upper-case hexadecimal digits, high nibble first. Binary blocks
+// make up most of a large form, so this runs 16 bytes at a time where it can.
+void WriteHex(const unsigned char* bytes, std::size_t count, char* out) {
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i nine = _mm_set1_epi8(9);
+    const __m128i digit0 = _mm_set1_epi8('0');
+    const __m128i letterGap = _mm_set1_epi8('A' - '0' - 10);
+    const auto digits = [&](__m128i nibbles) {
+        const __m128i gap = _mm_and_si128(_mm_cmpgt_epi8(nibbles, nine), letterGap);
+        return _mm_add_epi8(_mm_add_epi8(nibbles, digit0), gap);
+    };
+    for (; i + 16 <= count; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i hi = _mm_and_si128(_mm_srli_epi16(v, 4), low);
+        const __m128i lo = _mm_and_si128(v, low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i),
+                         digits(_mm_unpacklo_epi8(hi, lo)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 16),
+                         digits(_mm_unpackhi_epi8(hi, lo)));
+    }
+#endif
+    for (; i < count; ++i)
+        std::memcpy(out + 2 * i, HexTable.Digits[bytes[i]], 2);
+}
 
 bool IsSpecial(unsigned unit) {
     return unit < 32 || unit == 39 || unit > 127;
@@ -283,19 +314,24 @@ void TDfmTextWriter::WriteBinary() {
     ++FIndent;
     std::int64_t n = FReader.ReadInt32();
     const bool multiLine = n >= static_cast<std::int64_t>(ChunkBytes);
+    // Each chunk's line break, indentation and digits are written through one reservation.
+    const std::size_t lead = multiLine ? 2 + static_cast<std::size_t>(FIndent) * 2 : 0;
     unsigned char local[ChunkBytes];
     while (n > 0) {
-        if (multiLine) LineBreak();
         const std::size_t c = static_cast<std::size_t>(std::min<std::int64_t>(n, ChunkBytes));
         const unsigned char* bytes = FReader.Borrow(c);
         if (!bytes) {
             FReader.ReadBytes(local, c);
             bytes = local;
         }
-        char* out = FText.Grow(2 * c);
-        for (std::size_t i = 0; i < c; ++i)
-            std::memcpy(out + 2 * i, HexTable.Digits[bytes[i]], 2);
-        FText.Advance(2 * c);
+        char* out = FText.Grow(lead + 2 * c);
+        if (multiLine) {
+            out[0] = '\r';
+            out[1] = '\n';
+            std::memset(out + 2, ' ', lead - 2);
+        }
+        WriteHex(bytes, c, out + lead);
+        FText.Advance(lead + 2 * c);
         n -= static_cast<std::int64_t>(c);
     }
     --FIndent;

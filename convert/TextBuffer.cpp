@@ -4,22 +4,54 @@
 #include <new>
 #include <utility>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace vesk {
 
+namespace {
+
+#ifdef __linux__
+// From this size on the text lives in pages of its own, backed by 2 MiB pages where the
+// system allows: a large text is written once from front to back, and taking a fault per
+// 4 KiB page costs more than the conversion itself.
+constexpr std::size_t MappedThreshold = 8u << 20;
+
+void AdviseHugePages(void* data, std::size_t size) {
+    madvise(data, size, MADV_HUGEPAGE);
+}
+#endif
+
+void Release(char* data, std::size_t capacity, bool mapped) {
+#ifdef __linux__
+    if (mapped) {
+        munmap(data, capacity);
+        return;
+    }
+#endif
+    (void)capacity;
+    (void)mapped;
+    std::free(data);
+}
+
+} // namespace
+
 TTextBuffer::~TTextBuffer() {
-    std::free(FData);
+    Release(FData, FCapacity, FMapped);
 }
 
 TTextBuffer::TTextBuffer(TTextBuffer&& other) noexcept
     : FData(std::exchange(other.FData, nullptr)), FSize(std::exchange(other.FSize, 0)),
-      FCapacity(std::exchange(other.FCapacity, 0)) {}
+      FCapacity(std::exchange(other.FCapacity, 0)), FMapped(std::exchange(other.FMapped, false)) {}
 
 TTextBuffer& TTextBuffer::operator=(TTextBuffer&& other) noexcept {
     if (this != &other) {
-        std::free(FData);
+        Release(FData, FCapacity, FMapped);
         FData = std::exchange(other.FData, nullptr);
         FSize = std::exchange(other.FSize, 0);
         FCapacity = std::exchange(other.FCapacity, 0);
+        FMapped = std::exchange(other.FMapped, false);
     }
     return *this;
 }
@@ -31,6 +63,27 @@ void TTextBuffer::Reserve(std::size_t capacity) {
     std::size_t next = FCapacity + FCapacity / 2;
     if (next < capacity) next = capacity;
     if (next < 4096) next = 4096;
+#ifdef __linux__
+    if (next >= MappedThreshold) {
+        void* grown;
+        if (FMapped) {
+            grown = mremap(FData, FCapacity, next, MREMAP_MAYMOVE);
+        } else {
+            grown = mmap(nullptr, next, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (grown != MAP_FAILED) {
+                AdviseHugePages(grown, next);
+                std::memcpy(grown, FData, FSize);
+                std::free(FData);
+            }
+        }
+        if (grown == MAP_FAILED) throw std::bad_alloc();
+        if (FMapped) AdviseHugePages(grown, next);
+        FData = static_cast<char*>(grown);
+        FCapacity = next;
+        FMapped = true;
+        return;
+    }
+#endif
     void* grown = std::realloc(FData, next);
     if (!grown) throw std::bad_alloc();
     FData = static_cast<char*>(grown);

@@ -7,8 +7,9 @@
 
 namespace vesk {
 
-// Grows with realloc, so a large buffer is moved by the kernel's page remapping instead of
-// being copied into a second buffer: converting a large form never holds its text twice.
+// Grows with realloc, and on Linux from 8 MiB on in pages of its own grown with mremap, so a
+// large buffer is moved by the kernel's page remapping instead of being copied into a second
+// buffer: converting a large form never holds its text twice.
 class TTextBuffer {
 public:
     TTextBuffer() = default;
@@ -46,6 +47,7 @@ private:
     char* FData = nullptr;
     std::size_t FSize = 0;
     std::size_t FCapacity = 0;
+    bool FMapped = false; // a large buffer of its own pages rather than from malloc
 };
 
 } // namespace vesk
