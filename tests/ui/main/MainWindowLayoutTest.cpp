@@ -1,0 +1,127 @@
+// The main window's controls: names, captions, places, the edges they keep and the tab order.
+#include "FileListModel.h"
+#include "MainWindowFixture.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeView>
+
+namespace vesk::test {
+namespace {
+
+struct TPlace {
+    const char* Name;
+    QRect Design; // at the designed client size 798 x 589
+    int Grow;     // 1 when the control widens with the window
+    bool Right;   // keeps its distance from the right edge
+};
+
+const TPlace Places[] = {
+    {"edDirectory", {3, 9, 493, 21}, 1, true}, {"btnDirectory", {497, 8, 23, 23}, 0, true},
+    {"btnSearch", {555, 7, 98, 26}, 0, true},  {"chkRecursive", {555, 40, 73, 17}, 0, true},
+    {"btnConvert", {686, 7, 98, 26}, 0, true}, {"chkBackup", {686, 40, 97, 17}, 0, true},
+    {"Bevel2", {537, 7, 10, 49}, 0, true},     {"Bevel1", {669, 7, 10, 49}, 0, true},
+    {"Label1", {9, 38, -1, -1}, 0, false},
+};
+
+QWidget* Child(QWidget* form, const char* name) {
+    return form->findChild<QWidget*>(name);
+}
+
+TEST_F(MainWindowTest, ControlsCarryTheirNamesCaptionsAndPlaces) {
+    Create();
+    EXPECT_EQ(Form->objectName(), "frmMain");
+    EXPECT_EQ(Form->windowTitle(), "Vesk's DFM Converter");
+    EXPECT_EQ(Form->size(), QSize(798, 589));
+    EXPECT_EQ(Form->btnDirectory->text(), "...");
+    EXPECT_EQ(Form->btnSearch->text(), "Search Now");
+    EXPECT_EQ(Form->btnConvert->text(), "Convert Now");
+    EXPECT_EQ(Form->chkRecursive->text(), "Recursively");
+    EXPECT_EQ(Form->chkBackup->text(), "Back up dfm files");
+    EXPECT_EQ(Form->Label1->text(), "Vesk's DFM batch Converter for converting binary form to "
+                                    "text without breaking  Unicode character");
+    EXPECT_FALSE(Form->pnlSearching->isVisible());
+    EXPECT_EQ(Form->pnlSearching->geometry(), QRect(218, 249, 329, 40));
+    EXPECT_EQ(Form->StatusPanels[0]->text(), "");
+    EXPECT_EQ(Form->StatusPanels[0]->width(), 480);
+    EXPECT_TRUE(Form->StatusPanels[1]->text().contains("http"));
+    EXPECT_EQ(Form->StatusBar1->geometry(), QRect(0, 570, 798, 19));
+    EXPECT_EQ(Form->ListView1->geometry(), QRect(3, 62, 792, 505));
+    for (const TPlace& p : Places) {
+        QWidget* w = Child(Form.get(), p.Name);
+        ASSERT_NE(w, nullptr) << p.Name;
+        EXPECT_EQ(w->pos(), p.Design.topLeft()) << p.Name;
+        if (p.Design.width() > 0) {
+            EXPECT_EQ(w->size(), p.Design.size()) << p.Name;
+        }
+        EXPECT_FALSE(w->accessibleName().isEmpty()) << p.Name;
+    }
+    for (QWidget* w :
+         {static_cast<QWidget*>(Form->ListView1), static_cast<QWidget*>(Form->pnlSearching),
+          static_cast<QWidget*>(Form->StatusBar1)})
+        EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+    EXPECT_EQ(Form->btnSearch->icon().cacheKey(), Form->ImageList1[2].cacheKey());
+    EXPECT_EQ(Form->btnConvert->icon().cacheKey(), Form->ImageList1[3].cacheKey());
+    ASSERT_EQ(Form->ImageList1.size(), 4u);
+    for (const QIcon& icon : Form->ImageList1)
+        EXPECT_FALSE(icon.pixmap(16, 16).isNull());
+}
+
+TEST_F(MainWindowTest, TabOrderRunsAlongTheTopStripToTheList) {
+    Create();
+    const QWidget* order[] = {Form->edDirectory,  Form->btnDirectory, Form->btnSearch,
+                              Form->chkRecursive, Form->btnConvert,   Form->chkBackup,
+                              Form->ListView1};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget* next = order[i]->nextInFocusChain();
+        while (next->focusPolicy() == Qt::NoFocus || next->focusProxy())
+            next = next->nextInFocusChain();
+        EXPECT_EQ(next, order[i + 1]) << order[i]->objectName().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, ListHasFourFixedColumnsAndNoEditing) {
+    Create();
+    QTreeView* list = Form->ListView1;
+    const int widths[] = {230, 96, 170, 110};
+    const char* captions[] = {"File Name", "Size", "Date", "Text/Bin"};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(list->header()->sectionSize(c), widths[c]);
+        EXPECT_EQ(list->model()->headerData(c, Qt::Horizontal).toString(), captions[c]);
+    }
+    EXPECT_EQ(list->model()->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt() &
+                  Qt::AlignRight,
+              Qt::AlignRight);
+    EXPECT_FALSE(list->isSortingEnabled());
+    EXPECT_FALSE(list->header()->sectionsClickable());
+    EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(list->palette().color(QPalette::Inactive, QPalette::Highlight),
+              list->palette().color(QPalette::Active, QPalette::Highlight));
+}
+
+TEST_F(MainWindowTest, ResizingKeepsControlsOnTheirEdges) {
+    Create();
+    for (const QSize size : {QSize(1000, 700), QSize(640, 480), QSize(798, 589)}) {
+        Form->resize(size);
+        const int dx = size.width() - 798, dy = size.height() - 589;
+        for (const TPlace& p : Places) {
+            QWidget* w = Child(Form.get(), p.Name);
+            const QPoint expected = p.Design.topLeft() + QPoint(p.Right && !p.Grow ? dx : 0, 0);
+            EXPECT_EQ(w->pos(), expected) << p.Name << " at " << size.width();
+            if (p.Design.width() > 0) {
+                EXPECT_EQ(w->width(), p.Design.width() + p.Grow * dx) << p.Name;
+            }
+        }
+        EXPECT_EQ(Form->ListView1->geometry(), QRect(3, 62, 792 + dx, 505 + dy));
+        EXPECT_EQ(Form->StatusBar1->geometry(), QRect(0, 570 + dy, 798 + dx, 19));
+    }
+}
+
+} // namespace
+} // namespace vesk::test

@@ -1,0 +1,75 @@
+#pragma once
+// TfrmMain: the main window. The folder box and its browser, the two switches, the grouped list
+// of found form files and the status bar; its settings are restored on creation and stored on
+// destruction.
+#include "Anchors.h"
+#include "VeskFindFile.h"
+
+#include <QIcon>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QTreeView;
+
+namespace vesk {
+
+class TFileListModel;
+
+class TfrmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The window's controls, as laid out in its form.
+    QLineEdit* edDirectory;
+    QPushButton* btnDirectory;
+    QPushButton* btnSearch;
+    QCheckBox* chkRecursive;
+    QPushButton* btnConvert;
+    QCheckBox* chkBackup;
+    QTreeView* ListView1;
+    QLabel* pnlSearching;
+    QLabel* Label1;
+    QFrame* Bevel2;
+    QFrame* Bevel1;
+    QStatusBar* StatusBar1;
+    QLabel* StatusPanels[2];
+    std::vector<QIcon> ImageList1;
+    TVeskFindFile VeskFindFile1;
+    TFileListModel* FileList;
+
+    // Event handlers.
+    void FormCreate();
+    void FormDestroy();
+    void btnDirectoryClick();
+    void btnSearchClick();
+    void btnConvertClick();
+    void VeskFindFile1FileFound(TVeskFindFile& sender, const std::string& currentPath,
+                                const TSearchRec& searchRec);
+
+    // The separator that ends the folder box text: "/" here, "\" on Windows.
+    static QChar PathDelimiter();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateControls();
+    void ConnectHandlers();
+    void ShowBusyPanel(const QString& caption);
+    void HideBusyPanel();
+    void GroupsInserted(int first, int last);
+
+    TAnchors FAnchors;
+};
+
+} // namespace vesk
