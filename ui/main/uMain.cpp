@@ -49,6 +49,13 @@ QString DefaultDirectory() {
 #endif
 }
 
+// A check box's designed place, widened to the right when the platform's indicator and font
+// need more room than the design gave its caption (there is free space up to the next line).
+QRect CheckBoxPlace(QWidget* box, const QRect& design) {
+    return QRect(design.topLeft(),
+                 QSize(qMax(design.width(), box->sizeHint().width()), design.height()));
+}
+
 // Runs the rest of a scope on every path out of it, exceptions included.
 template <class F> struct TFinally {
     F Action;
@@ -63,7 +70,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), FAnchors(DesignClient) {
     setObjectName("frmMain");
     setWindowTitle(QString::fromUtf8(ApplicationTitle));
     setAccessibleName(QString::fromUtf8(ApplicationTitle));
-    QFont font(QStringLiteral("Tahoma"));
+    // Tahoma 8 points; where it is missing, a condensed face keeps captions inside the
+    // controls' designed widths.
+    QFont font;
+    font.setFamilies({"Tahoma", "DejaVu Sans Condensed", "Liberation Sans Narrow", "Arial"});
     font.setPixelSize(11);
     setFont(font);
     for (const char* name : {"dfmfile", "folder", "search", "convert"})
@@ -99,7 +109,8 @@ void TfrmMain::CreateControls() {
     chkRecursive = new QCheckBox("Recursively", this);
     chkRecursive->setObjectName("chkRecursive");
     chkRecursive->setChecked(true);
-    FAnchors.Add(chkRecursive, {555, 40, 73, 17}, A::akTop | A::akRight);
+    FAnchors.Add(chkRecursive, CheckBoxPlace(chkRecursive, {555, 40, 73, 17}),
+                 A::akTop | A::akRight);
 
     btnConvert = new TGlyphButton(ImageList1[3], "Convert Now", 4, this);
     btnConvert->setObjectName("btnConvert");
@@ -108,7 +119,7 @@ void TfrmMain::CreateControls() {
     chkBackup = new QCheckBox("Back up dfm files", this);
     chkBackup->setObjectName("chkBackup");
     chkBackup->setChecked(true);
-    FAnchors.Add(chkBackup, {686, 40, 97, 17}, A::akTop | A::akRight);
+    FAnchors.Add(chkBackup, CheckBoxPlace(chkBackup, {686, 40, 97, 17}), A::akTop | A::akRight);
 
     FileList = new TFileListModel(this);
     FileList->SetImages(ImageList1);

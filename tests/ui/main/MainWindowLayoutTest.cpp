@@ -14,10 +14,10 @@ namespace vesk::test {
 namespace {
 
 struct TPlace {
-    const char* Name;
-    QRect Design; // at the designed client size 798 x 589
-    int Grow;     // 1 when the control widens with the window
-    bool Right;   // keeps its distance from the right edge
+    const char* Name; // check boxes may be wider than designed, to show their whole caption
+    QRect Design;     // at the designed client size 798 x 589
+    int Grow;         // 1 when the control widens with the window
+    bool Right;       // keeps its distance from the right edge
 };
 
 const TPlace Places[] = {
@@ -56,7 +56,13 @@ TEST_F(MainWindowTest, ControlsCarryTheirNamesCaptionsAndPlaces) {
         ASSERT_NE(w, nullptr) << p.Name;
         EXPECT_EQ(w->pos(), p.Design.topLeft()) << p.Name;
         if (p.Design.width() > 0) {
-            EXPECT_EQ(w->size(), p.Design.size()) << p.Name;
+            EXPECT_EQ(w->height(), p.Design.height()) << p.Name;
+            if (qobject_cast<QCheckBox*>(w)) {
+                EXPECT_GE(w->width(), p.Design.width()) << p.Name;
+                EXPECT_GE(w->width(), w->sizeHint().width()) << p.Name;
+            } else {
+                EXPECT_EQ(w->width(), p.Design.width()) << p.Name;
+            }
         }
         EXPECT_FALSE(w->accessibleName().isEmpty()) << p.Name;
     }
@@ -107,15 +113,19 @@ TEST_F(MainWindowTest, ListHasFourFixedColumnsAndNoEditing) {
 
 TEST_F(MainWindowTest, ResizingKeepsControlsOnTheirEdges) {
     Create();
+    std::vector<QRect> atDesign;
+    for (const TPlace& p : Places)
+        atDesign.push_back(Child(Form.get(), p.Name)->geometry());
     for (const QSize size : {QSize(1000, 700), QSize(640, 480), QSize(798, 589)}) {
         Form->resize(size);
         const int dx = size.width() - 798, dy = size.height() - 589;
         for (const TPlace& p : Places) {
             QWidget* w = Child(Form.get(), p.Name);
+            const int designWidth = p.Design.width() > 0 ? atDesign[&p - Places].width() : 0;
             const QPoint expected = p.Design.topLeft() + QPoint(p.Right && !p.Grow ? dx : 0, 0);
             EXPECT_EQ(w->pos(), expected) << p.Name << " at " << size.width();
             if (p.Design.width() > 0) {
-                EXPECT_EQ(w->width(), p.Design.width() + p.Grow * dx) << p.Name;
+                EXPECT_EQ(w->width(), designWidth + p.Grow * dx) << p.Name;
             }
         }
         EXPECT_EQ(Form->ListView1->geometry(), QRect(3, 62, 792 + dx, 505 + dy));
