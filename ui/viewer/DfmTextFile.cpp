@@ -8,41 +8,122 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
 namespace vesk {
 
 namespace {
 
-std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
-    std::u16string text;
-    text.reserve(bytes.size() / 2 + 1);
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t pairs = bytes.size() / 2;
-    for (std::size_t i = 0; i < pairs; ++i) {
-        const unsigned a = p[2 * i], b = p[2 * i + 1];
-        text.push_back(static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a));
+// Collects decoded characters as UTF-8, the editor's own form, so that a large file reaches
+// the editor without another conversion. Every line end (CR LF, CR, LF) becomes CR LF; the
+// text ends at its first NUL.
+class TLineWriter {
+public:
+    explicit TLineWriter(std::size_t expected) { FOut.reserve(expected + expected / 16 + 2); }
+
+    // False once a NUL has ended the text.
+    bool Put(char32_t c) {
+        if (c == '\n' && FAfterCr) {
+            FAfterCr = false;
+            return true;
+        }
+        FAfterCr = c == '\r';
+        if (c == '\r' || c == '\n') {
+            FOut += "\r\n";
+        } else if (c < 0x80) {
+            if (c == 0) return false;
+            FOut.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            FOut.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            FOut.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            FOut.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            FOut.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            FOut.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            FOut.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            FOut.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            FOut.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            FOut.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+        return true;
     }
-    if (bytes.size() % 2 != 0) text.push_back(u'\uFFFD'); // half a code unit at the end
-    return text;
+
+    // A byte of a well-formed UTF-8 sequence, taken as it is.
+    void PutUtf8Byte(char b) {
+        FAfterCr = false;
+        FOut.push_back(b);
+    }
+
+    // The text with a line end after its last line.
+    std::string Finish() {
+        if (!FOut.empty() && FOut.back() != '\n') FOut += "\r\n";
+        return std::move(FOut);
+    }
+
+private:
+    std::string FOut;
+    bool FAfterCr = false;
+};
+
+const unsigned char* Bytes(std::string_view bytes) {
+    return reinterpret_cast<const unsigned char*>(bytes.data());
 }
 
-// Cuts at the first NUL and makes every line end CR LF, the last line's too.
-std::u16string NormaliseLines(std::u16string_view text, bool& cutAtNul) {
-    const std::size_t nul = text.find(u'\0');
-    cutAtNul = nul != std::u16string_view::npos;
-    if (cutAtNul) text = text.substr(0, nul);
-    std::u16string out;
-    out.reserve(text.size() + text.size() / 32 + 2);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-            out += u"\r\n";
-        } else {
-            out.push_back(c);
-        }
+// Well-formed UTF-8 passes byte by byte: only CR, LF and NUL matter.
+bool DecodeUtf8(std::string_view bytes, TLineWriter& out) {
+    const std::string text = IsWellFormedUtf8(bytes) ? std::string() : RepairUtf8(bytes);
+    const std::string_view good = text.empty() ? bytes : std::string_view(text);
+    for (const char c : good) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            out.PutUtf8Byte(c);
+        else if (!out.Put(static_cast<unsigned char>(c)))
+            return true;
     }
-    if (!out.empty() && out.back() != u'\n') out += u"\r\n";
-    return out;
+    return false;
+}
+
+bool DecodeUtf16(std::string_view bytes, bool bigEndian, TLineWriter& out) {
+    const unsigned char* p = Bytes(bytes);
+    const std::size_t units = bytes.size() / 2;
+    const auto unit = [&](std::size_t i) -> char32_t {
+        const unsigned a = p[2 * i], b = p[2 * i + 1];
+        return bigEndian ? (a << 8) | b : (b << 8) | a;
+    };
+    for (std::size_t i = 0; i < units; ++i) {
+        char32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            const char32_t next = i + 1 < units ? unit(i + 1) : 0;
+            if (c <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+                ++i;
+            } else {
+                c = 0xFFFD; // a lone half of a pair
+            }
+        }
+        if (!out.Put(c)) return true;
+    }
+    if (bytes.size() % 2 != 0) out.Put(0xFFFD); // half a code unit at the end
+    return false;
+}
+
+// The same decoding as TCodePage::Decode, one character at a time.
+bool DecodeCodePage(std::string_view bytes, const TCodePage& codePage, TLineWriter& out) {
+    const unsigned char* p = Bytes(bytes);
+    const unsigned char* const end = p + bytes.size();
+    while (p < end) {
+        const std::uint8_t b = *p++;
+        char32_t c = 0;
+        if (codePage.IsLeadByte(b) && p < end) c = codePage.DecodePair(b, *p);
+        if (c != 0)
+            ++p;
+        else
+            c = codePage.DecodeSingle(b);
+        if (!out.Put(c)) return true;
+    }
+    return false;
 }
 
 // Line ends made CR LF, with nothing added at the end.
@@ -63,22 +144,22 @@ std::u16string CrLfLines(std::u16string_view text) {
 
 } // namespace
 
-TDfmText TDfmTextFile::Decode(std::string_view bytes, unsigned codePage) {
-    TDfmText result;
-    std::u16string decoded;
+TViewerText TDfmTextFile::Decode(std::string_view bytes, unsigned codePage) {
+    TViewerText result;
+    TLineWriter out(bytes.size());
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         result.Encoding = TTextEncoding::teUtf8;
-        decoded = Utf8ToUtf16(RepairUtf8(bytes.substr(3)));
+        result.CutAtNul = DecodeUtf8(bytes.substr(3), out);
     } else if (bytes.starts_with("\xFF\xFE")) {
         result.Encoding = TTextEncoding::teUtf16LE;
-        decoded = DecodeUtf16(bytes.substr(2), false);
+        result.CutAtNul = DecodeUtf16(bytes.substr(2), false, out);
     } else if (bytes.starts_with("\xFE\xFF")) {
         result.Encoding = TTextEncoding::teUtf16BE;
-        decoded = DecodeUtf16(bytes.substr(2), true);
+        result.CutAtNul = DecodeUtf16(bytes.substr(2), true, out);
     } else {
-        decoded = TCodePage::Get(codePage).Decode(bytes);
+        result.CutAtNul = DecodeCodePage(bytes, TCodePage::Get(codePage), out);
     }
-    result.Text = NormaliseLines(decoded, result.CutAtNul);
+    result.Text = out.Finish();
     return result;
 }
 
@@ -94,18 +175,28 @@ std::string TDfmTextFile::Encode(std::u16string_view text, unsigned codePage,
     return "\xEF\xBB\xBF" + Utf16ToUtf8(lines);
 }
 
-TDfmText TDfmTextFile::Read(const std::filesystem::path& path, unsigned codePage) {
-    std::string bytes;
-    {
-        TFileStream file(path, TFileMode::fmOpenRead);
-        char buffer[1 << 16];
-        for (;;) {
-            const std::size_t got = file.Read(buffer, sizeof buffer);
-            if (got == 0) break;
-            bytes.append(buffer, got);
+TViewerText TDfmTextFile::Read(const std::filesystem::path& path, unsigned codePage) {
+    TFileStream file(path, TFileMode::fmOpenRead);
+    // One buffer of the file's size, left unfilled until read: a large file is neither
+    // zeroed first nor copied while it grows.
+    const std::int64_t size = std::max<std::int64_t>(file.Seek(0, TSeekOrigin::soEnd), 0);
+    file.Seek(0, TSeekOrigin::soBeginning);
+    std::size_t capacity = static_cast<std::size_t>(size) + 1; // + 1 sees the end at once
+    std::unique_ptr<char[]> buffer(new char[capacity]);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == capacity) { // the file grew while we read it
+            std::unique_ptr<char[]> larger(new char[capacity * 2]);
+            std::memcpy(larger.get(), buffer.get(), filled);
+            buffer = std::move(larger);
+            capacity *= 2;
         }
+        const std::size_t got = file.Read(buffer.get() + filled, capacity - filled);
+        if (got == 0) break;
+        filled += got;
     }
-    return Decode(bytes, codePage);
+    file.Close();
+    return Decode(std::string_view(buffer.get(), filled), codePage);
 }
 
 TTextEncoding TDfmTextFile::Write(const std::filesystem::path& path, std::u16string_view text,

@@ -15,8 +15,8 @@ enum class TTextEncoding {
     teUtf16BE,  // UTF-16 big-endian after the mark FE FF
 };
 
-struct TDfmText {
-    std::u16string Text; // every line followed by CR LF
+struct TViewerText {
+    std::string Text; // UTF-8 (the editor's own form), every line followed by CR LF
     TTextEncoding Encoding = TTextEncoding::teCodePage;
     bool CutAtNul = false; // the file went on after a NUL character that ended the text
 };
@@ -26,7 +26,7 @@ public:
     // Decodes a file's bytes: the byte-order mark chooses the decoding, otherwise the code page.
     // The text ends at the first NUL; every line end becomes CR LF and a last line without one
     // gets one.
-    static TDfmText Decode(std::string_view bytes, unsigned codePage);
+    static TViewerText Decode(std::string_view bytes, unsigned codePage);
 
     // The bytes of a save: line ends made CR LF, nothing added after the last line, encoded in
     // the code page without a mark. Text the code page cannot hold is written as UTF-8 with a
@@ -34,7 +34,7 @@ public:
     static std::string Encode(std::u16string_view text, unsigned codePage, TTextEncoding& encoding);
 
     // Reads the whole file; raises EFOpenError "Cannot open file "%s". %s".
-    static TDfmText Read(const std::filesystem::path& path, unsigned codePage);
+    static TViewerText Read(const std::filesystem::path& path, unsigned codePage);
 
     // Replaces the file's content with Encode's bytes and returns the encoding used; raises
     // EFCreateError "Cannot create file "%s". %s". The new content takes the file's place only

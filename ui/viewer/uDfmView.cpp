@@ -8,6 +8,7 @@
 #include "VeskApplication.h"
 #include "VeskSettings.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
@@ -80,14 +81,15 @@ void TfrmDfmView::CreateEditor() {
     SynEdit1->setMarginType(0, QsciScintilla::NumberMargin);
     SynEdit1->setMarginLineNumbers(0, true);
     SynEdit1->setMarginsFont(TDfmLexer::EditorFont(11));
-    const auto fitMargin = [this]() {
-        SynEdit1->setMarginWidth(
-            0, QStringLiteral("0").repeated(QString::number(SynEdit1->lines()).size() + 1));
-    };
-    fitMargin();
-    connect(SynEdit1, &QsciScintilla::linesChanged, this, fitMargin);
+    FitLineNumbers();
+    connect(SynEdit1, &QsciScintilla::linesChanged, this, &TfrmDfmView::FitLineNumbers);
     setCentralWidget(SynEdit1);
     FSearch = new TEditorSearch(SynEdit1);
+}
+
+void TfrmDfmView::FitLineNumbers() {
+    SynEdit1->setMarginWidth(
+        0, QStringLiteral("0").repeated(QString::number(SynEdit1->lines()).size() + 1));
 }
 
 void TfrmDfmView::SetFileName(const QString& name) {
@@ -106,19 +108,29 @@ void TfrmDfmView::SetFileName(const QString& name) {
     }
     // Read before anything changes: a file that cannot be read leaves the viewer as it was,
     // so the text shown is never saved under a name it was not read from.
-    const TDfmText text = TDfmTextFile::Read(ToPath(name), FCodePage);
+    const TViewerText text = TDfmTextFile::Read(ToPath(name), FCodePage);
     FFileName = name;
     setWindowTitle(name);
     StatusPanel0->clear();
-    LoadText(QString::fromStdU16String(text.Text));
+    LoadText(text.Text);
     FCutAtNul = text.CutAtNul;
 }
 
-void TfrmDfmView::LoadText(const QString& text) {
+void TfrmDfmView::LoadText(const std::string& utf8) {
     // The old text goes without an undo record: undo must never bring back another file.
+    // The editor takes UTF-8 as it is, with no detour through a QString.
+    // Without a screen reader listening, the editor is not told of the insertion either: it
+    // would turn the whole text into a QString for an accessibility event nobody reads.
+    const bool quiet = !QAccessible::isActive();
+    const long events = SynEdit1->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    if (quiet) SynEdit1->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
     SynEdit1->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
-    SynEdit1->setText(text);
+    SynEdit1->SendScintilla(QsciScintillaBase::SCI_SETTEXT, uintptr_t(0), utf8.c_str());
     SynEdit1->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
+    if (quiet) {
+        SynEdit1->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, events);
+        FitLineNumbers();
+    }
     SynEdit1->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     SynEdit1->setCursorPosition(0, 0);
     SynEdit1->setFirstVisibleLine(0);

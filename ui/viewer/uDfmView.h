@@ -7,6 +7,7 @@
 #include "EditorSearch.h"
 
 #include <functional>
+#include <string>
 
 class QAction;
 class QLabel;
@@ -84,7 +85,8 @@ private:
     // Returns false when the user declined to save a file whose text was cut short.
     bool RunSaveAction();
     bool SaveFile();
-    void LoadText(const QString& text);
+    void LoadText(const std::string& utf8);
+    void FitLineNumbers();
     void StorePlacement();
     // Runs one search step; when it finds nothing, says so and restores the selection.
     void RunSearch(const TSearchOptions& options,

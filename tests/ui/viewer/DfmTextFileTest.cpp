@@ -13,7 +13,7 @@ namespace {
 struct TDecodeCase {
     const char* Name;
     std::string Bytes;
-    std::u16string Text;
+    std::string Text; // UTF-8
     TTextEncoding Encoding;
     bool CutAtNul;
 };
@@ -22,8 +22,8 @@ class Decode : public ::testing::TestWithParam<TDecodeCase> {};
 
 TEST_P(Decode, MarksCodePageLineEndsAndNul) {
     const TDecodeCase& c = GetParam();
-    const TDfmText text = TDfmTextFile::Decode(c.Bytes, 1252);
-    EXPECT_TRUE(text.Text == c.Text);
+    const TViewerText text = TDfmTextFile::Decode(c.Bytes, 1252);
+    EXPECT_EQ(text.Text, c.Text);
     EXPECT_EQ(text.Encoding, c.Encoding);
     EXPECT_EQ(text.CutAtNul, c.CutAtNul);
 }
@@ -34,41 +34,48 @@ const TDecodeCase DecodeCases[] = {
     {"utf8_mark",
      "\xEF\xBB\xBF"
      "a\xC3\xA9\r\n",
-     u"a\u00E9\r\n", teUtf8, false},
+     "a\u00E9\r\n", teUtf8, false},
     {"utf8_mark_bad_bytes",
      "\xEF\xBB\xBF"
      "a\xFF",
-     u"a\uFFFD\r\n", teUtf8, false},
+     "a\uFFFD\r\n", teUtf8, false},
     {"utf16le_mark",
      std::string("\xFF\xFE"
                  "a\0\x00\xAC\n\0",
                  8),
-     u"a\uAC00\r\n", teUtf16LE, false},
-    {"utf16be_mark", std::string("\xFE\xFF\0a\xAC\x00", 6), u"a\uAC00\r\n", teUtf16BE, false},
+     "a\uAC00\r\n", teUtf16LE, false},
+    {"utf16be_mark", std::string("\xFE\xFF\0a\xAC\x00", 6), "a\uAC00\r\n", teUtf16BE, false},
     {"utf16_odd_byte",
      std::string("\xFF\xFE"
                  "a\0b",
                  5),
-     u"a\uFFFD\r\n", teUtf16LE, false},
-    {"mark_alone", "\xEF\xBB\xBF", u"", teUtf8, false},
-    {"half_a_mark_is_code_page", "\xEF\xBB", u"\u00EF\u00BB\r\n", teCodePage, false},
-    {"code_page", "caf\xE9\r\n", u"caf\u00E9\r\n", teCodePage, false},
-    {"mixed_line_ends", "a\r\n\r\nb\n\rc", u"a\r\n\r\nb\r\n\r\nc\r\n", teCodePage, false},
-    {"lone_crs", "a\r\rb\r", u"a\r\n\r\nb\r\n", teCodePage, false},
-    {"empty", "", u"", teCodePage, false},
-    {"only_a_line_end", "\n", u"\r\n", teCodePage, false},
-    {"cut_at_nul", std::string("ab\0cd\n", 6), u"ab\r\n", teCodePage, true},
-    {"nul_first", std::string("\0ab", 3), u"", teCodePage, true},
+     "a\uFFFD\r\n", teUtf16LE, false},
+    {"mark_alone", "\xEF\xBB\xBF", "", teUtf8, false},
+    {"half_a_mark_is_code_page", "\xEF\xBB", "\u00EF\u00BB\r\n", teCodePage, false},
+    {"code_page", "caf\xE9\r\n", "caf\u00E9\r\n", teCodePage, false},
+    {"mixed_line_ends", "a\r\n\r\nb\n\rc", "a\r\n\r\nb\r\n\r\nc\r\n", teCodePage, false},
+    {"lone_crs", "a\r\rb\r", "a\r\n\r\nb\r\n", teCodePage, false},
+    {"empty", "", "", teCodePage, false},
+    {"only_a_line_end", "\n", "\r\n", teCodePage, false},
+    {"cut_at_nul", std::string("ab\0cd\n", 6), "ab\r\n", teCodePage, true},
+    {"nul_first", std::string("\0ab", 3), "", teCodePage, true},
     {"utf16_nul",
      std::string("\xFF\xFE"
                  "a\0\0\0b\0",
                  8),
-     u"a\r\n", teUtf16LE, true},
+     "a\r\n", teUtf16LE, true},
+    {"utf16_surrogate_pair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "\xF0\x9F\x98\x80\r\n",
+     teUtf16LE, false},
+    {"utf16_lone_surrogate",
+     std::string("\xFF\xFE\x3D\xD8"
+                 "a\0",
+                 6),
+     "\uFFFDa\r\n", teUtf16LE, false},
     {"u2028_is_no_line_end",
      "\xEF\xBB\xBF"
      "a\xE2\x80\xA8"
      "b",
-     u"a\u2028b\r\n", teUtf8, false},
+     "a\u2028b\r\n", teUtf8, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bytes, Decode, ::testing::ValuesIn(DecodeCases),
