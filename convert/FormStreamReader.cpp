@@ -70,6 +70,14 @@ TFormStreamReader::TFormStreamReader(TStream& source, const TCodePage& codePage)
     : FSource(source), FCodePage(codePage) {}
 
 void TFormStreamReader::Fill() {
+    const std::string_view lent = FSource.LendRemaining();
+    if (!lent.empty()) {
+        FData = reinterpret_cast<const unsigned char*>(lent.data());
+        FLen = lent.size();
+        FPos = 0;
+        return;
+    }
+    FData = FBuffer;
     const std::size_t got = FSource.Read(FBuffer, BufferSize);
     if (got == 0) throw EReadError("Stream read error");
     FLen = got;
@@ -81,7 +89,7 @@ void TFormStreamReader::ReadBytes(void* dest, std::size_t count) {
     while (count > 0) {
         if (FPos == FLen) Fill();
         const std::size_t n = std::min(count, FLen - FPos);
-        std::memcpy(out, FBuffer + FPos, n);
+        std::memcpy(out, FData + FPos, n);
         FPos += n;
         out += n;
         count -= n;
@@ -92,7 +100,7 @@ void TFormStreamReader::ReadString(std::size_t n, std::string& out) {
     while (n > 0) {
         if (FPos == FLen) Fill();
         const std::size_t take = std::min(n, FLen - FPos);
-        out.append(reinterpret_cast<const char*>(FBuffer + FPos), take);
+        out.append(reinterpret_cast<const char*>(FData + FPos), take);
         FPos += take;
         n -= take;
     }

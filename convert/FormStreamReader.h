@@ -60,11 +60,11 @@ public:
     void ReadBytes(void* dest, std::size_t count);
     std::uint8_t PeekKind() {
         if (FPos == FLen) Fill();
-        return FBuffer[FPos];
+        return FData[FPos];
     }
     std::uint8_t TakeKind() {
         if (FPos == FLen) Fill();
-        return FBuffer[FPos++];
+        return FData[FPos++];
     }
     bool AtListEnd() { return PeekKind() == 0; }
     void ExpectKind(std::uint8_t kind);
@@ -92,7 +92,7 @@ public:
     // The next n bytes when the buffer holds them all (then consumed), else null.
     const unsigned char* Borrow(std::size_t n) {
         if (FLen - FPos < n) return nullptr;
-        const unsigned char* p = FBuffer + FPos;
+        const unsigned char* p = FData + FPos;
         FPos += n;
         return p;
     }
@@ -111,6 +111,9 @@ private:
     const TCodePage& FCodePage;
     std::size_t FLen = 0;
     std::size_t FPos = 0;
+    // The bytes being read: the buffer, or the source's own memory when it holds its bytes
+    // in memory and can lend them (then nothing is copied).
+    const unsigned char* FData = FBuffer;
     unsigned char FBuffer[BufferSize];
 };
 

@@ -21,6 +21,13 @@ std::size_t TMemoryStream::Write(const void* buffer, std::size_t count) {
     return count;
 }
 
+std::string_view TMemoryStream::LendRemaining() {
+    if (FPosition >= FBytes.size()) return {};
+    const std::string_view rest = std::string_view(FBytes).substr(FPosition);
+    FPosition = FBytes.size();
+    return rest;
+}
+
 std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
     std::int64_t base = 0;
     if (origin == TSeekOrigin::soCurrent) base = static_cast<std::int64_t>(FPosition);

@@ -17,6 +17,7 @@ public:
     std::size_t Read(void* buffer, std::size_t count) override;
     std::size_t Write(const void* buffer, std::size_t count) override;
     std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+    std::string_view LendRemaining() override;
 
     const std::string& Bytes() const { return FBytes; }
 

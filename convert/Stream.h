@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace vesk {
 
@@ -19,6 +20,11 @@ public:
     virtual std::size_t Write(const void* buffer, std::size_t count) = 0;
     // Moves the position and returns the new one.
     virtual std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) = 0;
+
+    // For streams that hold their bytes in memory: all bytes from the position to the end,
+    // which the stream then counts as read. They stay valid while the stream lives and is not
+    // written. Other streams lend nothing and are read with Read.
+    virtual std::string_view LendRemaining() { return {}; }
 
     std::int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
     void SetPosition(std::int64_t position) { Seek(position, TSeekOrigin::soBeginning); }

@@ -23,10 +23,54 @@ void AdviseHugePages(void* data, std::size_t size) {
 }
 #endif
 
+#ifdef __linux__
+// The last large mapping a thread released, kept for its next large text the way malloc
+// keeps freed blocks: a batch that converts one large form after another then writes into
+// pages it already has instead of faulting in fresh, zeroed ones, which costs more than the
+// conversion. Only mappings up to SpareLimit are kept, so what stays resident is bounded.
+// (MADV_FREE on the spare made reuse slower than fresh pages, so the pages stay as they are.)
+constexpr std::size_t SpareLimit = 256u << 20;
+struct TSpareMapping {
+    char* Data = nullptr;
+    std::size_t Capacity = 0;
+    ~TSpareMapping() {
+        if (Data) munmap(Data, Capacity);
+    }
+};
+thread_local TSpareMapping Spare;
+
+// A mapping of at least `capacity` bytes: the spare one (grown when needed) or a new one.
+void* TakeMapping(std::size_t& capacity) {
+    if (Spare.Data) {
+        void* data = Spare.Data;
+        std::size_t have = Spare.Capacity;
+        Spare = {};
+        if (have < capacity) {
+            data = mremap(data, have, capacity, MREMAP_MAYMOVE);
+            if (data == MAP_FAILED) return MAP_FAILED;
+            AdviseHugePages(data, capacity);
+            have = capacity;
+        }
+        capacity = have;
+        return data;
+    }
+    void* data =
+        mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data != MAP_FAILED) AdviseHugePages(data, capacity);
+    return data;
+}
+#endif
+
 void Release(char* data, std::size_t capacity, bool mapped) {
 #ifdef __linux__
     if (mapped) {
-        munmap(data, capacity);
+        if (Spare.Capacity >= capacity || capacity > SpareLimit) {
+            munmap(data, capacity);
+            return;
+        }
+        if (Spare.Data) munmap(Spare.Data, Spare.Capacity);
+        Spare.Data = data;
+        Spare.Capacity = capacity;
         return;
     }
 #endif
@@ -69,9 +113,8 @@ void TTextBuffer::Reserve(std::size_t capacity) {
         if (FMapped) {
             grown = mremap(FData, FCapacity, next, MREMAP_MAYMOVE);
         } else {
-            grown = mmap(nullptr, next, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            grown = TakeMapping(next);
             if (grown != MAP_FAILED) {
-                AdviseHugePages(grown, next);
                 std::memcpy(grown, FData, FSize);
                 std::free(FData);
             }
