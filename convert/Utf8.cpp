@@ -1,6 +1,7 @@
 #include "Utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace vesk {
 
@@ -84,8 +85,16 @@ void AppendUtf8(std::string& out, char32_t c) {
 } // namespace
 
 bool IsAscii(std::string_view bytes) {
-    for (const char c : bytes)
-        if (static_cast<std::uint8_t>(c) >= 0x80) return false;
+    // Eight bytes at a time: names and identifiers are checked for every object and property.
+    const char* p = bytes.data();
+    std::size_t n = bytes.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ull) return false;
+    }
+    for (; n > 0; ++p, --n)
+        if (static_cast<std::uint8_t>(*p) >= 0x80) return false;
     return true;
 }
 
