@@ -51,7 +51,9 @@ QFont TDfmLexer::EditorFont(int pixelSize) {
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
-    font.setPixelSize(pixelSize);
+    // The editor takes sizes in points only (a pixel-sized font reads as size -1 there):
+    // the pixel height at 96 dots per inch, in points.
+    font.setPointSizeF(pixelSize * 72.0 / 96.0);
     return font;
 }
 

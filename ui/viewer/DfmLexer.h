@@ -19,7 +19,8 @@ public:
     QFont defaultFont(int style) const override;
     void styleText(int start, int end) override;
 
-    // The editor's font (Courier New, 13 pixels, a fixed-pitch font where it is missing).
+    // The editor's font: Courier New (a fixed-pitch font where it is missing), given as its
+    // character height in pixels at 96 dots per inch.
     static QFont EditorFont(int pixelSize = 13);
 
 private:

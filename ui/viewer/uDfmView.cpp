@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QShowEvent>
 #include <Qsci/qsciscintilla.h>
@@ -54,6 +55,8 @@ TfrmDfmView::TfrmDfmView(QWidget* parent) : QMainWindow(parent), FCodePage(Syste
     setFont(font);
     setBackgroundRole(QPalette::Button);
     setContextMenuPolicy(Qt::PreventContextMenu); // the toolbar cannot be hidden
+    // The application closes every window when it quits; that close is not the user's.
+    QCoreApplication::instance()->installEventFilter(this);
     resize(808, 623);
 
     CreateEditor();
@@ -230,7 +233,18 @@ void TfrmDfmView::FormShow() {
     apply();
 }
 
+bool TfrmDfmView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) FEnding = true;
+    return false;
+}
+
 void TfrmDfmView::closeEvent(QCloseEvent* event) {
+    // When the program ends, an open viewer goes without a question and stores nothing;
+    // its edits are dropped.
+    if (FEnding) {
+        event->accept();
+        return;
+    }
     TCloseAction action = TCloseAction::caFree;
     try {
         FormClose(action);

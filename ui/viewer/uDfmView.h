@@ -70,6 +70,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateEditor();
@@ -97,6 +98,7 @@ private:
     bool FCutAtNul = false; // the file shown holds more than its text, past a NUL character
     TEditorSearch* FSearch = nullptr;
     TSearchOptions FLastSearch; // what Find Next repeats
+    bool FEnding = false;       // the program is ending: closing asks and stores nothing
 };
 
 // The open viewer, or nullptr while none exists.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <Qsci/qsciscintilla.h>
 
 namespace vesk::test {
@@ -104,6 +105,28 @@ TEST_F(SearchTest, FindNextRepeatsTheLastSearch) {
     frmDfmView->actSearchFindNext->trigger();
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Selection().first, Pos("\r\nend") + 2);
+}
+
+TEST_F(SearchTest, ShortcutsReachTheSearchActions) {
+    const auto press = [this](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        frmDfmView->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frmDfmView));
+        QTest::keyClick(Editor(), key, modifiers);
+    };
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(frmDfmView->FindDialog->isVisible());
+    press(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(frmDfmView->ReplaceDialog->isVisible());
+    Fill(frmDfmView->FindDialog, "TForm1", true, true, false);
+    frmDfmView->FindDialog->btnFindNext->click();
+    Select(0, 0);
+    frmDfmView->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmDfmView));
+    // A function key carries no text (QTest would make one up from the key code).
+    QTest::sendKeyEvent(QTest::Click, Editor(), Qt::Key_F3, QString(), Qt::NoModifier);
+    EXPECT_EQ(Editor()->text(), Text);
+    EXPECT_EQ(Selection(), std::make_pair(Pos("TForm1"), Pos("TForm1") + 6));
+    EXPECT_TRUE(Asked.empty());
 }
 
 TEST_F(SearchTest, ReplaceOneThenAll) {

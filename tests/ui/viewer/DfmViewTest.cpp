@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <Qsci/qsciscintilla.h>
 
@@ -308,6 +309,20 @@ TEST_F(ViewerTest, EmptyNameEmptiesTheEditor) {
     EXPECT_EQ(EditorText(), "");
     EXPECT_FALSE(viewer->SynEdit1->isModified());
     EXPECT_FALSE(viewer->actEditUndo->isEnabled());
+}
+
+TEST_F(ViewerTest, ProgramEndDropsEditsWithoutAsking) {
+    const QString path = MakeFile("a.dfm", "end\r\n");
+    QWidget mainWindow; // stands for the main window, whose closing ends the program
+    mainWindow.show();
+    Open(path);
+    Type("x");
+    QTimer::singleShot(0, &mainWindow, [&]() { mainWindow.close(); });
+    QTimer::singleShot(5000, qApp, []() { QApplication::exit(1); }); // a hang fails the test
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(Asked.empty());
+    EXPECT_EQ(FileBytes(path), "end\r\n");
+    EXPECT_EQ(ReadSettingsFile(), QByteArray()); // no placement stored
 }
 
 TEST_F(ViewerTest, NewViewerIsCaptionedByItsNameUntilAFileIsSet) {
