@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace vesk {
@@ -138,6 +139,20 @@ TEST(DfmTextFile, WriteKeepsTheFileMode) {
     const QFile::Permissions userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
     EXPECT_EQ(file.permissions() & ~userBits,
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+}
+
+TEST(DfmTextFile, WriteThroughALinkKeepsTheLink) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("real.dfm");
+    const QString link = dir.filePath("link.dfm");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::link(target, link));
+    TDfmTextFile::Write(link.toStdString(), u"end\r\n", 1252);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "end\r\n");
 }
 
 } // namespace
