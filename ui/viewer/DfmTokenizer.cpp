@@ -85,6 +85,7 @@ bool IsKeyword(const char* word, std::size_t length) {
 
 bool TDfmTokenizer::Classify(const char* text, std::size_t length, bool inComment,
                              std::uint8_t* classes) {
+    if (length == 0) return inComment; // the buffers may then be null
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     std::size_t i = 0;
     if (inComment) {
