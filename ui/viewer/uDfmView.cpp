@@ -6,7 +6,6 @@
 #include "Dialogs.h"
 #include "EditorSearch.h"
 #include "VeskApplication.h"
-#include "VeskSettings.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -17,7 +16,6 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <filesystem>
-#include <optional>
 
 // The pictures live in a static library: make sure the linker keeps them.
 static void InitViewerResources() {
@@ -29,12 +27,6 @@ namespace vesk {
 TfrmDfmView* frmDfmView = nullptr;
 
 namespace {
-
-const QString KeyState = QStringLiteral("TfrmDfmView.WindowState");
-const QString KeyLeft = QStringLiteral("TfrmDfmView.Left");
-const QString KeyTop = QStringLiteral("TfrmDfmView.Top");
-const QString KeyWidth = QStringLiteral("TfrmDfmView.Width");
-const QString KeyHeight = QStringLiteral("TfrmDfmView.Height");
 
 std::filesystem::path ToPath(const QString& name) {
     return std::filesystem::path(name.toStdU16String());
@@ -201,38 +193,6 @@ void TfrmDfmView::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) TVeskApplication::Guarded([this]() { FormShow(); });
 }
 
-void TfrmDfmView::FormShow() {
-    std::optional<int> state, left, top, width, height;
-    // The values read so far take effect also when a later one fails.
-    const auto apply = [&]() {
-        const QMargins frame(geometry().left() - frameGeometry().left(),
-                             geometry().top() - frameGeometry().top(),
-                             frameGeometry().right() - geometry().right(),
-                             frameGeometry().bottom() - geometry().bottom());
-        if (left || top) move(left.value_or(x()), top.value_or(y()));
-        if (width || height)
-            resize(width ? *width - frame.left() - frame.right() : this->width(),
-                   height ? *height - frame.top() - frame.bottom() : this->height());
-        if (state) {
-            Qt::WindowStates states = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
-            if (*state == 1) states |= Qt::WindowMinimized;
-            if (*state == 2) states |= Qt::WindowMaximized;
-            setWindowState(states);
-        }
-    };
-    const TVeskSettings settings;
-    try {
-        const QString* names[] = {&KeyState, &KeyLeft, &KeyTop, &KeyWidth, &KeyHeight};
-        std::optional<int>* values[] = {&state, &left, &top, &width, &height};
-        for (int i = 0; i < 5; ++i)
-            if (settings.ValueExists(*names[i])) *values[i] = settings.ReadInteger(*names[i]);
-    } catch (...) {
-        apply();
-        throw;
-    }
-    apply();
-}
-
 bool TfrmDfmView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) FEnding = true;
     return false;
@@ -275,28 +235,6 @@ void TfrmDfmView::FormClose(TCloseAction& action) {
         if (frmDfmView == this) frmDfmView = nullptr;
         StorePlacement();
     }
-}
-
-void TfrmDfmView::StorePlacement() {
-    // A maximised or minimised window stores the place it returns to, so that un-maximising
-    // it after the next opening gives the user's own size rather than the whole screen.
-    QRect outer = frameGeometry();
-    if ((windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) &&
-        normalGeometry().isValid()) {
-        const QRect inner = geometry();
-        outer = normalGeometry().adjusted(outer.left() - inner.left(), outer.top() - inner.top(),
-                                          outer.right() - inner.right(),
-                                          outer.bottom() - inner.bottom());
-    }
-    const int state = windowState() & Qt::WindowMinimized   ? 1
-                      : windowState() & Qt::WindowMaximized ? 2
-                                                            : 0;
-    TVeskSettings settings;
-    settings.WriteInteger(KeyState, state);
-    settings.WriteInteger(KeyLeft, outer.left());
-    settings.WriteInteger(KeyTop, outer.top());
-    settings.WriteInteger(KeyWidth, outer.width());
-    settings.WriteInteger(KeyHeight, outer.height());
 }
 
 TfrmDfmView* ShowDfmView() {
