@@ -1,5 +1,6 @@
 #include "uMain.h"
 
+#include "BatchConverter.h"
 #include "Dialogs.h"
 #include "FileListModel.h"
 #include "FileText.h"
@@ -7,6 +8,7 @@
 #include "GlyphButton.h"
 #include "VeskApplication.h"
 #include "VeskSettings.h"
+#include "uDfmView.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTreeView>
 
@@ -123,6 +126,7 @@ void TfrmMain::CreateControls() {
 
     FileList = new TFileListModel(this);
     FileList->SetImages(ImageList1);
+    Converter = new TBatchConverter(FileList, this);
     ListView1 = new QTreeView(this);
     ListView1->setObjectName("ListView1");
     ListView1->setModel(FileList);
@@ -197,6 +201,14 @@ void TfrmMain::CreateControls() {
     StatusPanels[1]->setAlignment(Qt::AlignCenter);
     StatusBar1->addPermanentWidget(StatusPanels[0], 0);
     StatusBar1->addPermanentWidget(StatusPanels[1], 1);
+    // Shown beside the count line only while a batch runs, so the count line stays.
+    pbConvert = new QProgressBar(StatusBar1);
+    pbConvert->setObjectName("pbConvert");
+    pbConvert->setAccessibleName("pbConvert");
+    pbConvert->setFixedWidth(160);
+    pbConvert->setFormat("%v of %m");
+    pbConvert->hide();
+    StatusBar1->insertPermanentWidget(1, pbConvert, 0);
     FAnchors.Add(
         StatusBar1,
         {0, DesignClient.height() - StatusBarHeight, DesignClient.width(), StatusBarHeight},
@@ -232,6 +244,16 @@ void TfrmMain::ConnectHandlers() {
             [this] { TVeskApplication::Guarded([this] { btnSearchClick(); }); });
     connect(btnConvert, &QPushButton::clicked, this,
             [this] { TVeskApplication::Guarded([this] { btnConvertClick(); }); });
+    connect(ListView1, &QAbstractItemView::doubleClicked, this,
+            [this] { TVeskApplication::Guarded([this] { ListView1DblClick(); }); });
+    Converter->Backup = [this] { return chkBackup->isChecked(); };
+    Converter->ProcessMessages = [] { QCoreApplication::processEvents(); };
+    Converter->OnProgress = [this](int done, int total) {
+        pbConvert->setRange(0, total);
+        pbConvert->setValue(done);
+        pbConvert->show();
+    };
+    Converter->OnFinished = [this] { pbConvert->hide(); };
     connect(FileList, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex& parent, int first, int last) {
                 if (!parent.isValid()) GroupsInserted(first, last);
@@ -333,8 +355,25 @@ void TfrmMain::btnSearchClick() {
     VeskFindFile1.Execute();
 }
 
+bool TfrmMain::ConvertListItem(int row) {
+    return Converter->ConvertListItem(row);
+}
+
 void TfrmMain::btnConvertClick() {
-    // Batch conversion of the checked rows is added with the conversion of the list.
+    // A search started while the batch lets messages run ends the batch; the files converted
+    // until then are still counted.
+    const int converted = Converter->Execute();
+    TDialogs::ShowMessage(QString("%1 files converted.").arg(converted), this);
+}
+
+void TfrmMain::ListView1DblClick() {
+    // The topmost selected row, which need not be the one under the mouse.
+    int row = -1;
+    for (const QModelIndex& index : ListView1->selectionModel()->selectedIndexes())
+        if (const int r = FileList->RowOf(index); r >= 0 && (row < 0 || r < row)) row = r;
+    if (row < 0 || !Converter->PrepareToOpen(row)) return;
+    const QString path = FileList->FullPath(row);
+    ShowDfmView()->SetFileName(path);
 }
 
 void TfrmMain::VeskFindFile1FileFound(TVeskFindFile&, const std::string& currentPath,

@@ -15,12 +15,14 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTreeView;
 
 namespace vesk {
 
+class TBatchConverter;
 class TFileListModel;
 
 class TfrmMain : public QWidget {
@@ -46,6 +48,10 @@ public:
     std::vector<QIcon> ImageList1;
     TVeskFindFile VeskFindFile1;
     TFileListModel* FileList;
+    // Rows done of rows checked while a batch conversion runs; hidden otherwise.
+    QProgressBar* pbConvert;
+    // Converts the list's rows; its code page can be set for tests.
+    TBatchConverter* Converter;
 
     // Event handlers.
     void FormCreate();
@@ -53,6 +59,7 @@ public:
     void btnDirectoryClick();
     void btnSearchClick();
     void btnConvertClick();
+    void ListView1DblClick();
     void VeskFindFile1FileFound(TVeskFindFile& sender, const std::string& currentPath,
                                 const TSearchRec& searchRec);
 
@@ -68,6 +75,9 @@ private:
     void ShowBusyPanel(const QString& caption);
     void HideBusyPanel();
     void GroupsInserted(int first, int last);
+    // Converts one row's file in place and shows the outcome in the row; true when it was
+    // binary. Failures pass on.
+    bool ConvertListItem(int row);
 
     TAnchors FAnchors;
 };

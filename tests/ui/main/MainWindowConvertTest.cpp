@@ -1,0 +1,316 @@
+// "Convert Now", the rows' status texts and opening a row with a double-click.
+#include "BatchConverter.h"
+#include "FileListModel.h"
+#include "FileText.h"
+#include "MainWindowFixture.h"
+#include "TestTree.h"
+#include "UiTestMain.h"
+#include "uDfmView.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <Qsci/qsciscintilla.h>
+
+namespace vesk::test {
+namespace {
+
+// A binary form behind its resource header, whose caption holds e-acute in code page 1252.
+const QByteArray BinaryForm("\xFF\x0A\x00TFORM1\x00\x30\x10\x00\x00\x00\x00"
+                            "TPF0\x06TForm1\x05"
+                            "Form1\x07"
+                            "Caption\x06\x04"
+                            "Caf\xE9\x00\x00",
+                            49);
+const QByteArray TextForm("object Form1: TForm1\r\nend\r\n");
+const QByteArray Utf8TextForm("\xEF\xBB\xBFobject Form1: TForm1\r\nend\r\n");
+const QByteArray UnknownForm("<form/>");
+
+const QDateTime LongAgo(QDate(2020, 1, 2), QTime(3, 4, 5));
+
+QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class MainWindowConvertTest : public MainWindowTest {
+protected:
+    void TearDown() override {
+        FreeDfmView();
+        MainWindowTest::TearDown();
+    }
+
+    // A form file of the tree, written long ago.
+    void Write(const QString& rel, const QByteArray& bytes) const {
+        const QString path = Tree.Root() + rel;
+        Tree.File(rel, 0);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            throw std::runtime_error("cannot write a form");
+        f.flush();
+        if (!f.setFileTime(LongAgo, QFileDevice::FileModificationTime))
+            throw std::runtime_error("cannot set a file time");
+    }
+
+    void SearchTree() {
+        Create();
+        Form->Converter->CodePage = 1252;
+        Search(Tree.Root());
+    }
+
+    TFileListModel& List() const { return *Form->FileList; }
+
+    int Row(const QString& caption) const {
+        for (int r = 0; r < List().RowCount(); ++r)
+            if (List().Row(r).Caption == caption) return r;
+        throw std::runtime_error("no such row");
+    }
+    QString Status(const QString& caption) const { return List().Row(Row(caption)).SubItems[2]; }
+    QString Date(const QString& caption) const { return List().Row(Row(caption)).SubItems[1]; }
+    bool Checked(const QString& caption) const { return List().Row(Row(caption)).Checked; }
+    void SetChecked(const QString& caption, bool checked) {
+        List().SetChecked(Row(caption), checked);
+    }
+
+    QStringList Messages() const {
+        QStringList texts;
+        for (const TDialogRequest& r : Requests)
+            texts << r.Text;
+        return texts;
+    }
+
+    void DoubleClick(const QString& caption) {
+        QTreeView* view = Form->ListView1;
+        const QPoint at = view->visualRect(List().RowIndex(Row(caption), 1)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    TTestTree Tree;
+};
+
+TEST_F(MainWindowConvertTest, NoCheckedRowConvertsNothing) {
+    Write("a.dfm", BinaryForm);
+    SearchTree();
+    SetChecked("a.dfm", false);
+    Form->btnConvert->click();
+
+    EXPECT_EQ(Messages(), QStringList("0 files converted."));
+    EXPECT_EQ(Status("a.dfm"), "");
+    EXPECT_EQ(Contents(Tree.Root() + "a.dfm"), BinaryForm);
+}
+
+TEST_F(MainWindowConvertTest, BatchShowsFormatsAndCountsBinaryFilesOnly) {
+    Write("bin.dfm", BinaryForm);
+    Write("text.dfm", TextForm);
+    Write("utf8.dfm", Utf8TextForm);
+    Write("unknown.dfm", UnknownForm);
+    Write("skipped.dfm", BinaryForm);
+    SearchTree();
+    SetChecked("skipped.dfm", false);
+    const QString oldDate = Date("bin.dfm");
+    ASSERT_EQ(oldDate, DateTimeText(GetFileDate(Tree.Root() + "bin.dfm")));
+    const QString sizeText = List().Row(Row("bin.dfm")).SubItems[0];
+    const QString countLine = CountLine();
+
+    // The progress as seen from the messages that the batch lets run after its first row.
+    bool progressShown = false;
+    int progressValue = -1, progressMaximum = -1;
+    QTimer::singleShot(0, [&] {
+        progressShown = Form->pbConvert->isVisible();
+        progressValue = Form->pbConvert->value();
+        progressMaximum = Form->pbConvert->maximum();
+    });
+    Form->btnConvert->click();
+
+    EXPECT_EQ(Messages(), QStringList("1 files converted."));
+    const struct {
+        const char* Caption;
+        const char* Status;
+        const QByteArray& Bytes;
+    } unchanged[] = {{"text.dfm", "Text", TextForm},
+                     {"utf8.dfm", "UTF8Text", Utf8TextForm},
+                     {"unknown.dfm", "Unknown", UnknownForm},
+                     {"skipped.dfm", "", BinaryForm}};
+    for (const auto& c : unchanged) {
+        SCOPED_TRACE(c.Caption);
+        EXPECT_EQ(Status(c.Caption), c.Status);
+        EXPECT_EQ(Date(c.Caption), oldDate);
+        EXPECT_EQ(Contents(Tree.Root() + c.Caption), c.Bytes);
+        EXPECT_FALSE(Checked(c.Caption));
+    }
+
+    // The binary row: converted with the code page given, kept as a backup, date refreshed,
+    // size text as found.
+    EXPECT_EQ(Status("bin.dfm"), "Binary->Text");
+    EXPECT_FALSE(Checked("bin.dfm"));
+    const QByteArray text = Contents(Tree.Root() + "bin.dfm");
+    EXPECT_TRUE(text.startsWith("object Form1: TForm1\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Caption = 'Caf'#233")) << text.toStdString();
+    EXPECT_EQ(Contents(Tree.Root() + "bin.dfm.bak"), BinaryForm);
+    EXPECT_NE(Date("bin.dfm"), oldDate);
+    EXPECT_EQ(Date("bin.dfm"), DateTimeText(GetFileDate(Tree.Root() + "bin.dfm")));
+    EXPECT_EQ(List().Row(Row("bin.dfm")).SubItems[0], sizeText);
+
+    EXPECT_EQ(CountLine(), countLine);
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(progressValue, 1);
+    EXPECT_EQ(progressMaximum, 4);
+    EXPECT_FALSE(Form->pbConvert->isVisible());
+}
+
+TEST_F(MainWindowConvertTest, BackupSwitchIsReadForEveryRow) {
+    for (const char* name : {"a.dfm", "b.dfm", "c.dfm"})
+        Write(name, BinaryForm);
+    SearchTree();
+    List().SetChecked(1, false);
+    List().SetChecked(2, false);
+    Form->btnConvert->click(); // row 0, with backup
+
+    Form->chkBackup->setChecked(false);
+    List().SetChecked(1, true);
+    List().SetChecked(2, true);
+    // Switched on again by the user while the batch lets messages run after row 1.
+    QTimer::singleShot(0, [&] { Form->chkBackup->setChecked(true); });
+    Form->btnConvert->click(); // row 1 without, row 2 with backup
+
+    EXPECT_EQ(Messages(), QStringList({"1 files converted.", "2 files converted."}));
+    const bool backups[] = {true, false, true};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(QFile::exists(List().FullPath(r) + ".bak"), backups[r]) << r;
+        EXPECT_EQ(List().Row(r).SubItems[2], "Binary->Text") << r;
+    }
+}
+
+TEST_F(MainWindowConvertTest, DoubleClickConvertsThenOpens) {
+    Write("bin.dfm", BinaryForm);
+    Write("unknown.dfm", UnknownForm);
+    SearchTree();
+
+    // Nothing selected: nothing happens.
+    Form->ListView1->doubleClicked(List().RowIndex(Row("bin.dfm")));
+    EXPECT_EQ(frmDfmView, nullptr);
+    EXPECT_EQ(Status("bin.dfm"), "");
+
+    DoubleClick("bin.dfm");
+    EXPECT_EQ(Status("bin.dfm"), "Binary->Text");
+    EXPECT_FALSE(Checked("bin.dfm"));
+    ASSERT_NE(frmDfmView, nullptr);
+    EXPECT_EQ(frmDfmView->FileName(), Tree.Root() + "bin.dfm");
+    EXPECT_TRUE(frmDfmView->SynEdit1->text().startsWith("object Form1: TForm1"));
+
+    // Opened again without a second conversion, which would find "Text".
+    FreeDfmView();
+    DoubleClick("bin.dfm");
+    EXPECT_EQ(Status("bin.dfm"), "Binary->Text");
+    ASSERT_NE(frmDfmView, nullptr);
+
+    // An unconverted row opens even when it turns out unknown; once known, it does not.
+    FreeDfmView();
+    DoubleClick("unknown.dfm");
+    EXPECT_EQ(Status("unknown.dfm"), "Unknown");
+    ASSERT_NE(frmDfmView, nullptr);
+    EXPECT_EQ(frmDfmView->FileName(), Tree.Root() + "unknown.dfm");
+    FreeDfmView();
+    DoubleClick("unknown.dfm");
+    EXPECT_EQ(frmDfmView, nullptr);
+    EXPECT_TRUE(Requests.empty()) << Messages().join('|').toStdString();
+}
+
+// A row that fails ends the batch there: the rows before keep their outcome, the failing row
+// its check mark and empty status, the rows after are not touched, and no count is shown.
+TEST_F(MainWindowConvertTest, FailingRowEndsTheBatch) {
+    const struct {
+        const char* Name;
+        std::function<void(const QString& path)> Break; // after the search
+        const char* Reason;
+    } cases[] = {
+        {"deleted since the search", [](const QString& path) { QFile::remove(path); },
+         "Cannot open file"},
+        {"backup exists",
+         [](const QString& path) {
+             QFile f(path + ".bak");
+             if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("no backup");
+         },
+         ".bak"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTestTree tree;
+        for (const char* name : {"a.dfm", "b.dfm", "c.dfm"}) {
+            tree.File(name, 0);
+            QFile f(tree.Root() + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(BinaryForm);
+        }
+        Requests.clear();
+        Create();
+        Form->Converter->CodePage = 1252;
+        Search(tree.Root());
+        const QString countLine = CountLine();
+        // The middle row fails.
+        const QString b = List().FullPath(1);
+        c.Break(b);
+        Form->btnConvert->click();
+
+        ASSERT_EQ(Requests.size(), 1u);
+        EXPECT_EQ(Requests[0].Icon, QMessageBox::Critical);
+        EXPECT_TRUE(Requests[0].Text.contains(b)) << Requests[0].Text.toStdString();
+        EXPECT_TRUE(Requests[0].Text.contains(c.Reason)) << Requests[0].Text.toStdString();
+        EXPECT_EQ(List().Row(0).SubItems[2], "Binary->Text");
+        EXPECT_FALSE(List().Row(0).Checked);
+        for (int r = 1; r < 3; ++r) {
+            EXPECT_EQ(List().Row(r).SubItems[2], "") << r;
+            EXPECT_TRUE(List().Row(r).Checked) << r;
+        }
+        EXPECT_EQ(Contents(List().FullPath(2)), BinaryForm);
+        if (QFile::exists(b)) {
+            EXPECT_EQ(Contents(b), BinaryForm);
+        }
+        EXPECT_EQ(CountLine(), countLine);
+        EXPECT_FALSE(Form->pbConvert->isVisible());
+        Destroy();
+    }
+}
+
+TEST_F(MainWindowConvertTest, SearchDuringBatchStopsIt) {
+    for (const char* name : {"a.dfm", "b.dfm", "c.dfm"})
+        Write(name, BinaryForm);
+    TTestTree other;
+    for (const char* name : {"x.dfm", "y.dfm", "z.dfm"}) {
+        other.File(name, 0);
+        QFile f(other.Root() + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(BinaryForm);
+    }
+    SearchTree();
+
+    // Runs among the messages that the batch lets through after its first row.
+    QTimer::singleShot(0, [&] { Search(other.Root()); });
+    Form->btnConvert->click();
+
+    EXPECT_EQ(RowPaths(), QStringList({other.Root() + "x.dfm", other.Root() + "y.dfm",
+                                       other.Root() + "z.dfm"}));
+    for (const char* name : {"x.dfm", "y.dfm", "z.dfm"}) {
+        EXPECT_EQ(Status(name), "") << name;
+        EXPECT_TRUE(Checked(name)) << name;
+        EXPECT_EQ(Contents(other.Root() + name), BinaryForm) << name;
+    }
+    int converted = 0;
+    for (const char* name : {"a.dfm", "b.dfm", "c.dfm"})
+        converted += Contents(Tree.Root() + name) != BinaryForm;
+    EXPECT_EQ(converted, 1);
+    EXPECT_EQ(Messages(), QStringList("1 files converted."));
+    EXPECT_EQ(CountLine(), "3 file found in 1 folders.");
+    EXPECT_FALSE(Form->pbConvert->isVisible());
+}
+
+} // namespace
+} // namespace vesk::test

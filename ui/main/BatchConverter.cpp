@@ -1,0 +1,91 @@
+#include "BatchConverter.h"
+
+#include "ConvertDfmToText.h"
+#include "FileListModel.h"
+#include "FileText.h"
+
+#include <QFile>
+
+#include <filesystem>
+
+namespace vesk {
+
+namespace {
+
+std::filesystem::path ToPath(const QString& path) {
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// Runs the rest of a scope on every path out of it, exceptions included.
+template <class F> struct TFinally {
+    F Action;
+    ~TFinally() { Action(); }
+};
+template <class F> TFinally(F) -> TFinally<F>;
+
+} // namespace
+
+TBatchConverter::TBatchConverter(TFileListModel* list, QObject* parent)
+    : QObject(parent), FList(list) {
+    connect(FList, &QAbstractItemModel::modelAboutToBeReset, this, &TBatchConverter::ListChanged);
+    connect(FList, &QAbstractItemModel::rowsAboutToBeRemoved, this, &TBatchConverter::ListChanged);
+}
+
+void TBatchConverter::ListChanged() {
+    ++FListGeneration;
+}
+
+bool TBatchConverter::ConvertListItem(int row) {
+    const QString path = FList->FullPath(row);
+    const TDfmFormat format = ConvertDfmFile(ToPath(path), Backup && Backup(), CodePage);
+    FList->SetDateText(row, DateTimeText(GetFileDate(path)));
+    FList->SetStatusText(row, QString::fromLatin1(DfmStatusText(format)));
+    FList->SetChecked(row, false);
+    return format == dfBinary;
+}
+
+int TBatchConverter::Execute() {
+    FInterrupted = false;
+    const unsigned generation = FListGeneration;
+    const int count = FList->RowCount();
+    int total = 0;
+    for (int row = 0; row < count; ++row)
+        if (FList->Row(row).Checked) ++total;
+
+    TFinally finished{[this] {
+        if (OnFinished) OnFinished();
+    }};
+    if (total > 0 && OnProgress) OnProgress(0, total);
+
+    int converted = 0;
+    int done = 0;
+    for (int row = 0; row < count; ++row) {
+        if (!FList->Row(row).Checked) continue;
+        if (ConvertListItem(row)) ++converted;
+        // Rows checked by the user meanwhile may take the count past the first total.
+        ++done;
+        if (done > total) total = done;
+        if (OnProgress) OnProgress(done, total);
+        if (ProcessMessages) ProcessMessages();
+        if (generation != FListGeneration) {
+            FInterrupted = true;
+            break;
+        }
+    }
+    return converted;
+}
+
+bool TBatchConverter::PrepareToOpen(int row) {
+    const QString& status = FList->Row(row).SubItems[2];
+    if (status.isEmpty()) {
+        ConvertListItem(row);
+        return true;
+    }
+    return status.contains(QLatin1String("Text"));
+}
+
+} // namespace vesk
