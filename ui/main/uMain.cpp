@@ -6,6 +6,9 @@
 #include "FileText.h"
 #include "FolderBrowser.h"
 #include "GlyphButton.h"
+#include "ListContextMenu.h"
+#include "ListDragSource.h"
+#include "ListSelectionRule.h"
 #include "VeskApplication.h"
 #include "VeskSettings.h"
 #include "uDfmView.h"
@@ -148,6 +151,9 @@ void TfrmMain::CreateControls() {
     for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     ListView1->setPalette(palette);
+    SelectionRule = new TListSelectionRule(ListView1, FileList);
+    ContextMenu = new TListContextMenu(ListView1, FileList);
+    DragSource = new TListDragSource(ListView1, FileList);
     FAnchors.Add(
         ListView1,
         {3, 62, DesignClient.width() - 6, DesignClient.height() - 62 - StatusBarHeight - 3},

@@ -24,6 +24,9 @@ namespace vesk {
 
 class TBatchConverter;
 class TFileListModel;
+class TListContextMenu;
+class TListDragSource;
+class TListSelectionRule;
 
 class TfrmMain : public QWidget {
     Q_OBJECT
@@ -48,6 +51,10 @@ public:
     std::vector<QIcon> ImageList1;
     TVeskFindFile VeskFindFile1;
     TFileListModel* FileList;
+    // The list's one-folder rule, its shell context menu and dragging its files out.
+    TListSelectionRule* SelectionRule;
+    TListContextMenu* ContextMenu;
+    TListDragSource* DragSource;
     // Rows done of rows checked while a batch conversion runs; hidden otherwise.
     QProgressBar* pbConvert;
     // Converts the list's rows; its code page can be set for tests.
