@@ -26,23 +26,51 @@ void TFileListModel::Clear() {
     beginResetModel();
     FGroups.clear();
     FRows.clear();
+    FCommittedGroups = 0;
+    FCommittedLastRows = 0;
     endResetModel();
+}
+
+void TFileListModel::BeginUpdate() {
+    ++FUpdateCount;
+}
+
+void TFileListModel::EndUpdate() {
+    if (FUpdateCount > 0 && --FUpdateCount == 0) Commit();
+}
+
+void TFileListModel::Commit() {
+    if (FCommittedGroups > 0) {
+        const int last = FCommittedGroups - 1;
+        const int rows = FGroups[last].RowCount;
+        if (rows > FCommittedLastRows) {
+            beginInsertRows(GroupIndex(last), FCommittedLastRows, rows - 1);
+            FCommittedLastRows = rows;
+            endInsertRows();
+        }
+    }
+    if (GroupCount() > FCommittedGroups) {
+        // New groups come with their rows.
+        beginInsertRows({}, FCommittedGroups, GroupCount() - 1);
+        FCommittedGroups = GroupCount();
+        FCommittedLastRows = FGroups.back().RowCount;
+        endInsertRows();
+    }
+}
+
+int TFileListModel::CommittedRows(int groupId) const {
+    if (groupId < 0 || groupId >= FCommittedGroups) return 0;
+    return groupId == FCommittedGroups - 1 ? FCommittedLastRows : FGroups[groupId].RowCount;
 }
 
 int TFileListModel::AddRow(const QString& currentPath, TFileRow row) {
     // Only the last group is compared: the finder reports a folder's files one after another.
-    if (FGroups.empty() || FGroups.back().Header != currentPath) {
-        const int id = GroupCount();
-        beginInsertRows({}, id, id);
+    if (FGroups.empty() || FGroups.back().Header != currentPath)
         FGroups.push_back({currentPath, 1, true, RowCount(), 0});
-        endInsertRows();
-    }
-    TFolderGroup& group = FGroups.back();
     row.GroupId = GroupCount() - 1;
-    beginInsertRows(GroupIndex(row.GroupId), group.RowCount, group.RowCount);
     FRows.push_back(std::move(row));
-    ++group.RowCount;
-    endInsertRows();
+    ++FGroups.back().RowCount;
+    if (FUpdateCount == 0) Commit();
     return RowCount() - 1;
 }
 
@@ -53,7 +81,7 @@ QString TFileListModel::FullPath(int row) const {
 
 void TFileListModel::RowChanged(int row, int column, int role) {
     const QModelIndex at = RowIndex(row, column);
-    emit dataChanged(at, at, {role});
+    if (at.isValid()) emit dataChanged(at, at, {role});
 }
 
 void TFileListModel::SetStatusText(int row, const QString& text) {
@@ -72,14 +100,15 @@ void TFileListModel::SetChecked(int row, bool checked) {
 }
 
 QModelIndex TFileListModel::RowIndex(int row, int column) const {
-    if (row < 0 || row >= RowCount()) return {};
+    if (row < 0 || row >= RowCount() || column < 0 || column >= ColumnCount) return {};
     const TFileRow& r = FRows[row];
-    return createIndex(row - FGroups[r.GroupId].FirstRow, column,
-                       static_cast<quintptr>(r.GroupId) + 1);
+    const int inGroup = row - FGroups[r.GroupId].FirstRow;
+    if (inGroup >= CommittedRows(r.GroupId)) return {};
+    return createIndex(inGroup, column, static_cast<quintptr>(r.GroupId) + 1);
 }
 
 QModelIndex TFileListModel::GroupIndex(int groupId) const {
-    if (groupId < 0 || groupId >= GroupCount()) return {};
+    if (groupId < 0 || groupId >= FCommittedGroups) return {};
     return createIndex(groupId, 0, GroupItem);
 }
 
@@ -96,10 +125,10 @@ int TFileListModel::GroupOf(const QModelIndex& index) const {
 QModelIndex TFileListModel::index(int row, int column, const QModelIndex& parent) const {
     if (row < 0 || column < 0 || column >= ColumnCount) return {};
     if (!parent.isValid())
-        return row < GroupCount() ? createIndex(row, column, GroupItem) : QModelIndex();
+        return row < FCommittedGroups ? createIndex(row, column, GroupItem) : QModelIndex();
     if (parent.internalId() != GroupItem || parent.column() != 0) return {};
     const int groupId = parent.row();
-    if (groupId >= GroupCount() || row >= FGroups[groupId].RowCount) return {};
+    if (row >= CommittedRows(groupId)) return {};
     return createIndex(row, column, static_cast<quintptr>(groupId) + 1);
 }
 
@@ -109,9 +138,9 @@ QModelIndex TFileListModel::parent(const QModelIndex& child) const {
 }
 
 int TFileListModel::rowCount(const QModelIndex& parent) const {
-    if (!parent.isValid()) return GroupCount();
+    if (!parent.isValid()) return FCommittedGroups;
     if (parent.internalId() == GroupItem && parent.column() == 0)
-        return FGroups[parent.row()].RowCount;
+        return CommittedRows(parent.row());
     return 0;
 }
 

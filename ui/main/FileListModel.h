@@ -23,6 +23,11 @@ public:
     void SetImages(std::vector<QIcon> images);
 
     void Clear();
+    // Between BeginUpdate and EndUpdate rows are appended without telling the views, which
+    // see the new rows and groups all at once at the end (so a long search costs no layout
+    // per row). Calls nest.
+    void BeginUpdate();
+    void EndUpdate();
     // Appends a row to the group whose header is currentPath: the last group when its header
     // is exactly equal, otherwise a new group. Returns the row's index.
     int AddRow(const QString& currentPath, TFileRow row);
@@ -38,6 +43,7 @@ public:
     void SetChecked(int row, bool checked);
 
     // Between rows and model indexes; RowOf gives -1 for a group header.
+    // Indexes exist only for rows and groups the views have been told of.
     QModelIndex RowIndex(int row, int column = colFileName) const;
     QModelIndex GroupIndex(int groupId) const;
     int RowOf(const QModelIndex& index) const;
@@ -53,12 +59,19 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // Tells the views of the rows and groups appended since they last heard.
+    void Commit();
+    int CommittedRows(int groupId) const;
     void RowChanged(int row, int column, int role);
     QIcon Image(int index) const;
 
     std::vector<TFileRow> FRows;
     std::vector<TFolderGroup> FGroups;
     std::vector<QIcon> FImages;
+    int FUpdateCount = 0;
+    // What the views know: the groups, and the rows of the last of them.
+    int FCommittedGroups = 0;
+    int FCommittedLastRows = 0;
 };
 
 } // namespace vesk

@@ -6,6 +6,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <ctime>
 
 namespace vesk {
 
@@ -56,9 +57,22 @@ QString FormatFileSize(std::int64_t size, const QLocale& locale) {
 TDateTime FileTimeToDateTime(std::uint64_t fileTime) {
     const auto ms =
         static_cast<qint64>(fileTime / 10000) - static_cast<qint64>(UnixEpochFileTime / 10000);
+#ifdef _WIN32
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
-    return static_cast<double>(DateTimeEpoch.daysTo(local.date())) +
-           static_cast<double>(local.time().msecsSinceStartOfDay()) / MsPerDay;
+    const QDate date = local.date();
+    const qint64 msOfDay = local.time().msecsSinceStartOfDay();
+#else
+    // localtime_r reads the time-zone data once; QDateTime re-reads it for every call, which
+    // is a file-system check per listed file.
+    const std::time_t seconds = static_cast<std::time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
+    std::tm parts{};
+    if (!localtime_r(&seconds, &parts)) return 0;
+    const QDate date(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+    const qint64 msOfDay = (parts.tm_hour * 3600 + parts.tm_min * 60 + parts.tm_sec) * 1000LL +
+                           (ms - static_cast<qint64>(seconds) * 1000);
+#endif
+    return static_cast<double>(DateTimeEpoch.daysTo(date)) +
+           static_cast<double>(msOfDay) / MsPerDay;
 }
 
 QString DateTimeText(TDateTime value, const QLocale& locale) {
@@ -69,13 +83,28 @@ QString DateTimeText(TDateTime value, const QLocale& locale) {
     const QDate date = DateTimeEpoch.addDays(static_cast<qint64>(days));
     const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
 
-    QString text = locale.toString(date, locale.dateFormat(QLocale::ShortFormat));
-    if (time.hour() != 0 || time.minute() != 0 || time.second() != 0) {
-        // Qt's long time format names the time zone, which a file date does not show.
-        text += QLatin1Char(' ') +
-                locale.toString(time, WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+    // A search makes one text per file: the formats and the last date's text are kept, since
+    // the files of one folder often share their day.
+    thread_local struct {
+        QLocale Locale{QLocale::c()};
+        QString DateFormat, TimeFormat;
+        QDate Date;
+        QString DateText;
+        bool Valid = false;
+    } cache;
+    if (!cache.Valid || !(cache.Locale == locale)) {
+        cache.Locale = locale;
+        cache.DateFormat = locale.dateFormat(QLocale::ShortFormat);
+        cache.TimeFormat = WithoutTimeZone(locale.timeFormat(QLocale::LongFormat));
+        cache.Date = QDate();
+        cache.Valid = true;
     }
-    return text;
+    if (cache.Date != date || !date.isValid()) {
+        cache.Date = date;
+        cache.DateText = locale.toString(date, cache.DateFormat);
+    }
+    if (time.hour() == 0 && time.minute() == 0 && time.second() == 0) return cache.DateText;
+    return cache.DateText + QLatin1Char(' ') + locale.toString(time, cache.TimeFormat);
 }
 
 TDateTime GetFileDate(const QString& path) {

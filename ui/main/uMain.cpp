@@ -3,6 +3,7 @@
 #include "BatchConverter.h"
 #include "Dialogs.h"
 #include "FileListModel.h"
+#include "FileListView.h"
 #include "FileText.h"
 #include "FolderBrowser.h"
 #include "GlyphButton.h"
@@ -130,7 +131,7 @@ void TfrmMain::CreateControls() {
     FileList = new TFileListModel(this);
     FileList->SetImages(ImageList1);
     Converter = new TBatchConverter(FileList, this);
-    ListView1 = new QTreeView(this);
+    ListView1 = new TFileListView(this);
     ListView1->setObjectName("ListView1");
     ListView1->setModel(FileList);
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -276,11 +277,9 @@ void TfrmMain::ConnectHandlers() {
 }
 
 void TfrmMain::GroupsInserted(int first, int last) {
-    // Group headers span the row and start unfolded; the user can fold them.
-    for (int g = first; g <= last; ++g) {
-        ListView1->setFirstColumnSpanned(g, QModelIndex(), true);
+    // Groups start unfolded; the user can fold them.
+    for (int g = first; g <= last; ++g)
         ListView1->expand(FileList->GroupIndex(g));
-    }
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {
@@ -350,8 +349,11 @@ void TfrmMain::btnSearchClick() {
     VeskFindFile1.SetRecursive(chkRecursive->isChecked());
 
     ShowBusyPanel("Searching for dfm files...");
+    // Neither painted nor laid out while the finder runs: the rows appear at once at the end.
     ListView1->setUpdatesEnabled(false);
+    FileList->BeginUpdate();
     TFinally done{[this] {
+        FileList->EndUpdate();
         ListView1->setUpdatesEnabled(true);
         HideBusyPanel();
         StatusPanels[0]->setText(QString("%1 file found in %2 folders.")
@@ -390,7 +392,12 @@ void TfrmMain::VeskFindFile1FileFound(TVeskFindFile&, const std::string& current
     row.SubItems[1] = DateTimeText(FileTimeToDateTime(searchRec.FindData.ftLastWriteTime));
     row.Checked = true;
     row.ImageIndex = 0;
-    FileList->AddRow(Decode(currentPath), std::move(row));
+    // A folder's files come one after another: its path is decoded once.
+    if (currentPath != FLastFoundPath) {
+        FLastFoundPath = currentPath;
+        FLastFoundPathText = Decode(currentPath);
+    }
+    FileList->AddRow(FLastFoundPathText, std::move(row));
 }
 
 } // namespace vesk

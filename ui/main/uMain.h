@@ -87,6 +87,9 @@ private:
     bool ConvertListItem(int row);
 
     TAnchors FAnchors;
+    // The folder of the last found file, as the finder gave it and as text.
+    std::string FLastFoundPath;
+    QString FLastFoundPathText;
 };
 
 } // namespace vesk

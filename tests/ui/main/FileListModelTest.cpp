@@ -2,6 +2,7 @@
 #include "UiTestMain.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,38 @@ TEST(FileListModelTest, RowsJoinTheLastGroupOrStartANewOne) {
     EXPECT_EQ(list.GroupCount(), 0);
     list.AddRow("/g/", Row("x.dfm"));
     EXPECT_EQ(list.Row(0).GroupId, 0);
+}
+
+TEST(FileListModelTest, RowsAddedInAnUpdateReachTheViewsAtItsEnd) {
+    TFileListModel list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    list.AddRow("/f/", Row("a.dfm"));
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    list.BeginUpdate();
+    list.BeginUpdate();
+    list.AddRow("/f/", Row("b.dfm"));
+    list.AddRow("/g/", Row("c.dfm"));
+    list.AddRow("/g/", Row("d.dfm"));
+    list.SetStatusText(3, "Binary->Text");
+    list.EndUpdate();
+
+    EXPECT_EQ(list.RowCount(), 4);
+    EXPECT_EQ(list.GroupCount(), 2);
+    EXPECT_EQ(list.FullPath(3), "/g/d.dfm");
+    // The views still see the list as it was.
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(list.rowCount(), 1);
+    EXPECT_EQ(list.rowCount(list.GroupIndex(0)), 1);
+    EXPECT_FALSE(list.RowIndex(1).isValid());
+    EXPECT_FALSE(list.GroupIndex(1).isValid());
+
+    list.EndUpdate();
+    EXPECT_EQ(inserted.count(), 2); // the old group's new row, then the new group with its rows
+    EXPECT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.rowCount(list.GroupIndex(0)), 2);
+    EXPECT_EQ(list.rowCount(list.GroupIndex(1)), 2);
+    EXPECT_EQ(list.RowIndex(3, TFileListModel::colStatus).data().toString(), "Binary->Text");
+    EXPECT_EQ(list.RowOf(list.RowIndex(3)), 3);
 }
 
 TEST(FileListModelTest, RowsChangeOnlyInStatusDateAndCheckMark) {

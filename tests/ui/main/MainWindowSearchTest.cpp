@@ -76,7 +76,6 @@ TEST_F(MainWindowTest, SearchListsFormsInFolderGroups) {
         EXPECT_EQ(list.Group(g).TitleImage, 1);
         EXPECT_TRUE(list.Group(g).Collapsible);
         EXPECT_TRUE(Form->ListView1->isExpanded(list.GroupIndex(g)));
-        EXPECT_TRUE(Form->ListView1->isFirstColumnSpanned(g, {}));
         EXPECT_EQ(list.GroupIndex(g).data().toString(), list.Group(g).Header);
     }
     EXPECT_TRUE(Form->isEnabled());
