@@ -7,6 +7,8 @@ namespace vesk {
 
 TVeskApplication::TVeskApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+    // Lets the desktop match the windows to the installed desktop entry and its icon.
+    setDesktopFileName(QStringLiteral("VeskDfmConvert"));
 }
 
 bool TVeskApplication::notify(QObject* receiver, QEvent* event) {
