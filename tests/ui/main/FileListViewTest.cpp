@@ -1,0 +1,54 @@
+#include "FileListView.h"
+#include "FileListModel.h"
+#include "UiTestMain.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace vesk {
+namespace {
+
+// Whether any pixel of the rectangle differs clearly from the view's background.
+bool HasInk(const QImage& image, const QRect& area, QColor background) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.lightness() - background.lightness()) > 60) return true;
+        }
+    return false;
+}
+
+TEST(FileListViewTest, GroupHeaderRunsAcrossTheColumns) {
+    TFileListModel list;
+    const QString header = "/" + QString(70, 'W') + "/";
+    TFileRow row;
+    row.Caption = "a.dfm";
+    list.AddRow(header, row);
+
+    TFileListView view;
+    view.setModel(&list);
+    view.header()->resizeSection(0, 230);
+    view.resize(800, 200);
+    view.expandAll();
+    view.show();
+    QApplication::processEvents();
+
+    const QImage image = view.viewport()->grab().toImage();
+    const QRect headerRow = view.visualRect(list.GroupIndex(0));
+    const QRect fileRow = view.visualRect(list.RowIndex(0));
+    ASSERT_TRUE(headerRow.isValid());
+    const QColor background = view.palette().color(QPalette::Base);
+    // The header's text goes on past the first column; the file row's caption does not.
+    EXPECT_TRUE(
+        HasInk(image, QRect(300, headerRow.top() + 2, 300, headerRow.height() - 4), background));
+    EXPECT_FALSE(
+        HasInk(image, QRect(300, fileRow.top() + 2, 300, fileRow.height() - 4), background));
+    EXPECT_TRUE(TFileListView::IsGroupHeader(list.GroupIndex(0)));
+    EXPECT_FALSE(TFileListView::IsGroupHeader(list.RowIndex(0)));
+}
+
+} // namespace
+} // namespace vesk
