@@ -62,6 +62,10 @@ struct TStoredCase {
     const char* Error;         // otherwise the failure, with %s for the name
 };
 
+void PrintTo(const TStoredCase& c, std::ostream* os) {
+    *os << c.Line;
+}
+
 class StoredSwitchTest : public SettingsTest, public ::testing::WithParamInterface<TStoredCase> {};
 
 TEST_P(StoredSwitchTest, ReadsOrFailsWithTheRegistryTexts) {

@@ -42,6 +42,10 @@ struct TRestoreCase {
     const char* Error; // the error box's text, or nullptr
 };
 
+void PrintTo(const TRestoreCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class RestoreTest : public MainWindowTest, public ::testing::WithParamInterface<TRestoreCase> {};
 
 TEST_P(RestoreTest, FolderAndSwitchesComeFromTheStore) {
