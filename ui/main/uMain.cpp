@@ -256,8 +256,11 @@ void TfrmMain::ConnectHandlers() {
     Converter->Backup = [this] { return chkBackup->isChecked(); };
     Converter->ProcessMessages = [] { QCoreApplication::processEvents(); };
     Converter->OnProgress = [this](int done, int total) {
-        pbConvert->setRange(0, total);
-        pbConvert->setValue(done);
+        // A hundred steps at most: redrawing the bar for every row of a long batch costs
+        // more than converting the row.
+        if (pbConvert->maximum() != total) pbConvert->setRange(0, total);
+        if (done == 0 || done == total || done - pbConvert->value() >= qMax(1, total / 100))
+            pbConvert->setValue(done);
         pbConvert->show();
     };
     Converter->OnFinished = [this] { pbConvert->hide(); };
