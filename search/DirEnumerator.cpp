@@ -64,7 +64,8 @@ TDirEnumerator::TDirEnumerator(const TFolder& folder, const TNamePattern& patter
     if (FFd < 0 || lseek(FFd, 0, SEEK_SET) != 0) return;
     const bool dropHidden = (FExclude & faHidden) != 0;
     const bool dropFolders = (FExclude & faDirectory) != 0;
-    static thread_local std::array<char, 64 * 1024> buffer;
+    // Records are 8-byte aligned within the buffer, so the buffer must be too.
+    alignas(struct dirent64) static thread_local std::array<char, 64 * 1024> buffer;
     for (;;) {
         const ssize_t got = getdents64(FFd, buffer.data(), buffer.size());
         if (got <= 0) break;
