@@ -64,6 +64,8 @@ void AppendUtf16(std::u16string& out, char32_t c) {
     }
 }
 
+} // namespace
+
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));
@@ -81,8 +83,6 @@ void AppendUtf8(std::string& out, char32_t c) {
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
 }
-
-} // namespace
 
 bool IsAscii(std::string_view bytes) {
     // Eight bytes at a time: names and identifiers are checked for every object and property.

@@ -23,6 +23,9 @@ std::string RepairUtf8(std::string_view bytes);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// Appends the UTF-8 form of one code point (at most U+10FFFF).
+void AppendUtf8(std::string& out, char32_t c);
+
 // Well-formed UTF-8 to UTF-16 (callers check well-formedness first or repair).
 std::u16string Utf8ToUtf16(std::string_view bytes);
 

@@ -32,21 +32,10 @@ public:
         FAfterCr = c == '\r';
         if (c == '\r' || c == '\n') {
             FOut += "\r\n";
-        } else if (c < 0x80) {
-            if (c == 0) return false;
-            FOut.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            FOut.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            FOut.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            FOut.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            FOut.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            FOut.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c == 0) {
+            return false;
         } else {
-            FOut.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            FOut.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            FOut.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            FOut.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            AppendUtf8(FOut, c);
         }
         return true;
     }
