@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -40,7 +42,6 @@ constexpr unsigned CodePage = 949;
 int Forms = 10000;
 std::unique_ptr<QTemporaryDir> Scratch;
 fs::path Source; // the generated forms, never converted
-double WindowSeconds = 0, CliSeconds = 0;
 
 void GenerateCorpus() {
     Source = fs::path(Scratch->path().toStdString()) / "source";
@@ -123,22 +124,6 @@ void BM_CliConvert(benchmark::State& state) {
 BENCHMARK(BM_WindowBatch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_CliConvert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// Prints the window's time against the command line's after the table.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const double seconds = run.GetAdjustedRealTime() / 1000.0;
-            if (run.benchmark_name().rfind("BM_WindowBatch", 0) == 0)
-                WindowSeconds = seconds;
-            else
-                CliSeconds = seconds;
-        }
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -152,11 +137,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Scratch = std::make_unique<QTemporaryDir>();
     GenerateCorpus();
-    TRatioReporter reporter;
+    vesk::bench::TRatioReporter reporter("BM_CliConvert", {"BM_WindowBatch"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (WindowSeconds > 0 && CliSeconds > 0)
-        std::printf("window batch / veskdfm convert: %.2f (last runs)\n",
-                    WindowSeconds / CliSeconds);
     Scratch.reset();
     benchmark::Shutdown();
     return 0;

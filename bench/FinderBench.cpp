@@ -3,6 +3,8 @@
 #include "FinderBenchTree.h"
 #include "VeskFindFile.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -46,35 +48,13 @@ void BM_FindCommand(benchmark::State& state) {
 BENCHMARK(BM_FinderWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints the ratio of the two walks after the usual table.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions the median stands for the benchmark.
-        for (const Run& r : runs)
-            if (!r.error_occurred &&
-                (r.run_type == Run::RT_Iteration || r.aggregate_name == "median"))
-                FTimes[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (FTimes.count("BM_FinderWalk") && FTimes.count("BM_FindCommand"))
-            std::fprintf(stdout, "finder / find = %.2f (median when repeated)\n",
-                         FTimes["BM_FinderWalk"] / FTimes["BM_FindCommand"]);
-    }
-
-private:
-    std::map<std::string, double> FTimes;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Tree = std::make_unique<vesk::bench::TFinderBenchTree>(2000, 198000, 20000, 6);
     WalkWithFinder(); // warm the cache
-    TRatioReporter reporter;
+    vesk::bench::TRatioReporter reporter("BM_FindCommand", {"BM_FinderWalk"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     Tree.reset();

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -116,31 +118,6 @@ BENCHMARK(BM_RowPart)->DenseRange(0, 4)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_FinderWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WindowSearch)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints the window's search time as a multiple of the finder's walk after the table.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred &&
-                (r.run_type == Run::RT_Iteration || r.aggregate_name == "median"))
-                FTimes[r.run_name.function_name +
-                       (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
-                    r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto walk = FTimes.find("BM_FinderWalk");
-        if (walk == FTimes.end() || walk->second <= 0) return;
-        for (const char* name : {"BM_WindowSearch/1", "BM_WindowSearch/0"})
-            if (const auto search = FTimes.find(name); search != FTimes.end())
-                std::printf("%s / finder walk: %.2f\n", name, search->second / walk->second);
-    }
-
-private:
-    std::map<std::string, double> FTimes;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -151,7 +128,8 @@ int main(int argc, char** argv) {
     vesk::TVeskApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Tree = std::make_unique<vesk::bench::TFinderBenchTree>(Folders, Files, Files, 4);
-    TRatioReporter reporter;
+    vesk::bench::TRatioReporter reporter("BM_FinderWalk",
+                                         {"BM_WindowSearch/1", "BM_WindowSearch/0"});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     Tree.reset();
     benchmark::Shutdown();
