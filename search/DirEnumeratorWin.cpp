@@ -12,9 +12,9 @@ TDirEnumerator::TDirEnumerator(const TFolder& folder, const TNamePattern& patter
     if (!folder.IsOpen()) return;
     FData = new WIN32_FIND_DATAW;
     // The platform applies the pattern and lists in its own order.
-    const std::wstring spec = folder.FPath + WidenPath(pattern.Text());
+    const std::wstring query = folder.FPath + WidenPath(pattern.Text());
     HANDLE h =
-        FindFirstFileExW(spec.c_str(), FindExInfoBasic, FData,
+        FindFirstFileExW(query.c_str(), FindExInfoBasic, FData,
                          foldersOnly ? FindExSearchLimitToDirectories : FindExSearchNameMatch,
                          nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (h != INVALID_HANDLE_VALUE) {
