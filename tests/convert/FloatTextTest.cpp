@@ -178,7 +178,7 @@ std::string ExpectedExponentText(const char* scientific, bool negative) {
         if (i >= 0) {
             ++digits[i];
         } else {
-            digits = "1";
+            digits.assign(1, '1');
             ++exponent;
         }
     }
@@ -186,8 +186,13 @@ std::string ExpectedExponentText(const char* scientific, bool negative) {
         digits.pop_back();
     std::string text = negative ? "-" : "";
     text += digits[0];
-    if (digits.size() > 1) text += "." + digits.substr(1);
-    return text + "E" + std::to_string(exponent);
+    if (digits.size() > 1) {
+        text += '.';
+        text.append(digits, 1);
+    }
+    text += 'E';
+    text += std::to_string(exponent);
+    return text;
 }
 
 template <typename Float> void CrossCheck(Float value, const TExtended& extended) {
