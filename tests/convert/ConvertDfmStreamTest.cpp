@@ -36,6 +36,11 @@ struct TValueCase {
     std::string Text;       // what follows "Caption = "
 };
 
+// Cases print as their names in test listings.
+void PrintTo(const TValueCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class ValueTest : public ::testing::TestWithParam<TValueCase> {};
 
 TEST_P(ValueTest, WritesTheValue) {
@@ -136,6 +141,11 @@ struct THeaderCase {
     std::string FirstLine;
 };
 
+// Cases print as their names in test listings.
+void PrintTo(const THeaderCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class HeaderTest : public ::testing::TestWithParam<THeaderCase> {};
 
 TEST_P(HeaderTest, WritesKeywordNameAndPosition) {
@@ -212,6 +222,11 @@ struct TFailureCase {
     std::string Message;
     bool InvalidImage = false;
 };
+
+// Cases print as their names in test listings.
+void PrintTo(const TFailureCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class FailureTest : public ::testing::TestWithParam<TFailureCase> {};
 

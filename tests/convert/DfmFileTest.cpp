@@ -24,6 +24,11 @@ struct TDetectCase {
     TDfmFormat Format;
 };
 
+// Cases print as their names in test listings.
+void PrintTo(const TDetectCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class DetectTest : public ::testing::TestWithParam<TDetectCase> {};
 
 TEST_P(DetectTest, FindsTheFormatAndKeepsThePosition) {

@@ -31,6 +31,11 @@ struct THeaderCase {
     std::int64_t SignatureAt; // -1: refused
 };
 
+// Cases print as their names in test listings.
+void PrintTo(const THeaderCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
 class SkipResourceHeaderTest : public ::testing::TestWithParam<THeaderCase> {};
 
 TEST_P(SkipResourceHeaderTest, StopsAtTheSignatureOrRefuses) {
