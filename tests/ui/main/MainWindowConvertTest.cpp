@@ -48,9 +48,11 @@ protected:
     }
 
     // A form file of the tree, written long ago.
-    void Write(const QString& rel, const QByteArray& bytes) const {
-        const QString path = Tree.Root() + rel;
-        Tree.File(rel, 0);
+    void Write(const QString& rel, const QByteArray& bytes) const { WriteForm(Tree, rel, bytes); }
+
+    static void WriteForm(const TTestTree& tree, const QString& rel, const QByteArray& bytes) {
+        const QString path = tree.Root() + rel;
+        tree.File(rel, 0);
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
             throw std::runtime_error("cannot write a form");
@@ -244,12 +246,8 @@ TEST_F(MainWindowConvertTest, FailingRowEndsTheBatch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TTestTree tree;
-        for (const char* name : {"a.dfm", "b.dfm", "c.dfm"}) {
-            tree.File(name, 0);
-            QFile f(tree.Root() + name);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(BinaryForm);
-        }
+        for (const char* name : {"a.dfm", "b.dfm", "c.dfm"})
+            WriteForm(tree, name, BinaryForm);
         Requests.clear();
         Create();
         Form->Converter->CodePage = 1252;
@@ -284,12 +282,8 @@ TEST_F(MainWindowConvertTest, SearchDuringBatchStopsIt) {
     for (const char* name : {"a.dfm", "b.dfm", "c.dfm"})
         Write(name, BinaryForm);
     TTestTree other;
-    for (const char* name : {"x.dfm", "y.dfm", "z.dfm"}) {
-        other.File(name, 0);
-        QFile f(other.Root() + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(BinaryForm);
-    }
+    for (const char* name : {"x.dfm", "y.dfm", "z.dfm"})
+        WriteForm(other, name, BinaryForm);
     SearchTree();
 
     // Runs among the messages that the batch lets through after its first row.
