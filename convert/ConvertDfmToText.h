@@ -9,6 +9,7 @@
 #include "TextBuffer.h"
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace vesk {
@@ -36,9 +37,21 @@ void ConvertDfmStream(TStream& input, TStream& output, unsigned codePage = Syste
 // The format of the four bytes at the stream's position; the position stays where it was.
 TDfmFormat DetectDfmFormat(TStream& stream);
 
-// Replaces a binary form file by its text form in place, keeping the old file as
-// FileName + ".bak" when Backup is set; other formats are left untouched. Returns the
-// format found. A file reported as dfBinary has been replaced; every failure raises.
+struct TConvertFileOptions {
+    bool Backup = false;
+    unsigned CodePage = SystemCodePage();
+    // Runs on the text produced, before the file is touched; raising stops the conversion and
+    // leaves the file as it was. Binary is the held form file, standing at position 0.
+    std::function<void(TStream& binary, std::string_view text)> Verify;
+};
+
+// Replaces a binary form file by its text form in place (through TFileReplacement: held
+// against a second conversion, checked unchanged before it is replaced, the target of a link
+// converted), keeping the old file as FileName + ".bak" when Backup is set; other formats are
+// left untouched. Returns the format found. A file reported as dfBinary has been replaced;
+// every failure raises, and leaves the file, its backup and no temporary file behind.
+TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
+                          const TConvertFileOptions& options);
 TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName, bool backup,
                           unsigned codePage = SystemCodePage());
 

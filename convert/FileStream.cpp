@@ -28,10 +28,10 @@ std::string LastSystemErrorText() {
 TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FPath(path) {
     HANDLE h;
     if (mode == TFileMode::fmOpenRead) {
-        h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     } else {
-        h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     if (h == INVALID_HANDLE_VALUE) {
@@ -86,8 +86,6 @@ void TFileStream::Close() {
     FHandle = nullptr;
     if (!CloseHandle(h)) throw EWriteError("Stream write error. " + LastSystemErrorText());
 }
-
-void TFileStream::CopyModeFrom(const TFileStream&) {}
 
 #else
 
@@ -171,11 +169,6 @@ void TFileStream::Close() {
     FHandle = -1;
     if (::close(fd) != 0 && errno != EINTR)
         throw EWriteError("Stream write error. " + LastSystemErrorText());
-}
-
-void TFileStream::CopyModeFrom(const TFileStream& other) {
-    struct stat st;
-    if (::fstat(other.FHandle, &st) == 0) (void)::fchmod(FHandle, st.st_mode & 07777);
 }
 
 #endif
