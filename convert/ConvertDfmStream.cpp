@@ -15,9 +15,10 @@ TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage, TStringMode
     TDfmTextWriter writer(reader, result.FBuffer, strings);
     writer.WriteObject();
     result.FStart = writer.NeedsUtf8() ? 0 : 3;
-    result.FCodePage = codePage.Number();
-    result.FDiffering = strings == TStringMode::Bytes ? writer.DifferingCharacters() : 0;
-    result.FUsedCodePage = writer.UsedCodePage();
+    result.FFindings.CodePage = codePage.Number();
+    result.FFindings.DifferingCharacters =
+        strings == TStringMode::Bytes ? writer.DifferingCharacters() : 0;
+    result.FFindings.UsedCodePage = writer.UsedCodePage();
     return result;
 }
 
@@ -26,7 +27,7 @@ TDfmText ConvertDfmToText(TStream& input, const TTextOptions& options) {
     unsigned codePage = options.CodePage != 0 ? options.CodePage : SystemCodePage();
     if (options.CodePageFromForm && charset) codePage = charset->CodePage;
     TDfmText result = ConvertDfmToText(input, TCodePage::Get(codePage), options.Strings);
-    result.FFormCharset = charset;
+    result.FFindings.FormCharset = charset;
     return result;
 }
 

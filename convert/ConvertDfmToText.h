@@ -22,6 +22,24 @@ struct TTextOptions {
     TStringMode Strings = TStringMode::Bytes;
 };
 
+// What a conversion learnt about the form besides its text.
+struct TTextFindings {
+    // The code page the 8-bit strings were read in.
+    unsigned CodePage = 0;
+    // The character set that the root's Font.Charset names, when it stands for a code page.
+    const TFormCharset* FormCharset = nullptr;
+    // Bytes mode: characters written as a byte value that Unicode IDEs read as another one.
+    std::size_t DifferingCharacters = 0;
+    // A byte above 127 of an 8-bit string or set member was read through the code page.
+    bool UsedCodePage = false;
+
+    // The form names a character set whose code page is not the one used, and holds text that
+    // the code page changes.
+    bool CharsetMismatch() const {
+        return FormCharset && FormCharset->CodePage != CodePage && UsedCodePage;
+    }
+};
+
 // The text form of one binary form stream, assembled in memory: the UTF-8 byte-order mark
 // when a name or identifier needed it, then the text.
 class TDfmText {
@@ -29,28 +47,14 @@ public:
     std::string_view Bytes() const { return FBuffer.View().substr(FStart); }
     bool HasByteOrderMark() const { return FStart == 0; }
 
-    // The code page the 8-bit strings were read in.
-    unsigned CodePage() const { return FCodePage; }
-    // The character set that the root's Font.Charset names, when it stands for a code page.
-    const TFormCharset* FormCharset() const { return FFormCharset; }
-    // Bytes mode: characters written as a byte value that Unicode IDEs read as another one.
-    std::size_t DifferingCharacters() const { return FDiffering; }
-    // True when the form names a character set whose code page is not the one used, and the
-    // form holds text that the code page changes (a byte above 127 of an 8-bit string or set
-    // member).
-    bool CharsetMismatch() const {
-        return FFormCharset && FFormCharset->CodePage != FCodePage && FUsedCodePage;
-    }
+    const TTextFindings& Findings() const { return FFindings; }
 
 private:
     friend TDfmText ConvertDfmToText(TStream&, const TCodePage&, TStringMode);
     friend TDfmText ConvertDfmToText(TStream&, const TTextOptions&);
     TTextBuffer FBuffer;
     std::size_t FStart = 0;
-    unsigned FCodePage = 0;
-    const TFormCharset* FFormCharset = nullptr;
-    std::size_t FDiffering = 0;
-    bool FUsedCodePage = false;
+    TTextFindings FFindings;
 };
 
 // Converts the binary form file that Input holds from its position 0 (where it stands).
@@ -69,7 +73,12 @@ TDfmFormat DetectDfmFormat(TStream& stream);
 // Replaces a binary form file by its text form in place, keeping the old file as
 // FileName + ".bak" when Backup is set; other formats are left untouched. Returns the
 // format found. A file reported as dfBinary has been replaced; every failure raises.
+// Findings, when given, receives what the conversion of a binary file learnt.
 TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName, bool backup,
-                          unsigned codePage = SystemCodePage());
+                          const TTextOptions& options, TTextFindings* findings = nullptr);
+inline TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName, bool backup,
+                                 unsigned codePage = SystemCodePage()) {
+    return ConvertDfmFile(fileName, backup, TTextOptions{codePage});
+}
 
 } // namespace vesk

@@ -85,27 +85,27 @@ TEST(FormCharsetTest, AutoReadsTheFormInItsCodePageAndMismatchNeedsTextTheCodePa
     };
 
     const TDfmText asked = convert(form, {1252, false, TStringMode::Bytes});
-    EXPECT_EQ(asked.CodePage(), 1252u);
+    EXPECT_EQ(asked.Findings().CodePage, 1252u);
     EXPECT_NE(asked.Bytes().find("Font.Name = #130'l'#130'r '#130'o'#131'S'"), std::string::npos);
-    ASSERT_TRUE(asked.FormCharset());
-    EXPECT_STREQ(asked.FormCharset()->Name, "SHIFTJIS_CHARSET");
-    EXPECT_TRUE(asked.CharsetMismatch());
+    ASSERT_TRUE(asked.Findings().FormCharset);
+    EXPECT_STREQ(asked.Findings().FormCharset->Name, "SHIFTJIS_CHARSET");
+    EXPECT_TRUE(asked.Findings().CharsetMismatch());
 
     const TDfmText automatic = convert(form, {1252, true, TStringMode::Bytes});
-    EXPECT_EQ(automatic.CodePage(), 932u);
+    EXPECT_EQ(automatic.Findings().CodePage, 932u);
     EXPECT_NE(automatic.Bytes().find("Font.Name = " + name932), std::string::npos);
-    EXPECT_FALSE(automatic.CharsetMismatch());
+    EXPECT_FALSE(automatic.Findings().CharsetMismatch());
 
     // Without a form charset, auto falls back to the code page asked for.
     const TDfmText fallback =
         convert(FormNaming(Ident("DEFAULT_CHARSET")), {1251, true, TStringMode::Bytes});
-    EXPECT_EQ(fallback.CodePage(), 1251u);
-    EXPECT_FALSE(fallback.CharsetMismatch());
+    EXPECT_EQ(fallback.Findings().CodePage, 1251u);
+    EXPECT_FALSE(fallback.Findings().CharsetMismatch());
 
     // Only ASCII text: the code page changes nothing, so nothing is said.
     EXPECT_FALSE(convert(FormNaming(Ident("SHIFTJIS_CHARSET"), "MS Gothic"),
                          {1252, false, TStringMode::Bytes})
-                     .CharsetMismatch());
+                     .Findings().CharsetMismatch());
 }
 
 } // namespace

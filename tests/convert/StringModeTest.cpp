@@ -43,16 +43,16 @@ TEST_P(StringModeTest, WritesEachModeAndCountsWhatReadsDifferently) {
     const std::string form = FormWithProperty("Caption", c.ValueBytes);
     const TDfmText bytes = Convert(form, c.CodePage, TStringMode::Bytes);
     EXPECT_EQ(bytes.Bytes(), TextWithProperty("Caption", c.BytesText));
-    EXPECT_EQ(bytes.DifferingCharacters(), c.Differing);
+    EXPECT_EQ(bytes.Findings().DifferingCharacters, c.Differing);
 
     const TDfmText unicode = Convert(form, c.CodePage, TStringMode::Unicode);
     EXPECT_EQ(unicode.Bytes(), TextWithProperty("Caption", c.UnicodeText));
-    EXPECT_EQ(unicode.DifferingCharacters(), 0u);
+    EXPECT_EQ(unicode.Findings().DifferingCharacters, 0u);
 
     const TDfmText utf8 = Convert(form, c.CodePage, TStringMode::Utf8);
     const std::string text = TextWithProperty("Caption", c.Utf8Text);
     EXPECT_EQ(utf8.Bytes(), (IsAscii(text) ? "" : Bom) + text);
-    EXPECT_EQ(utf8.DifferingCharacters(), 0u);
+    EXPECT_EQ(utf8.Findings().DifferingCharacters, 0u);
 }
 
 std::u16string Units(std::initializer_list<char16_t> units) {
