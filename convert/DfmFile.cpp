@@ -33,12 +33,14 @@ TDfmFormat DetectDfmFormat(TStream& stream) {
 
 TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
                           const TConvertFileOptions& options) {
-    const TCodePage& pages = TCodePage::Get(options.CodePage);
+    // An unknown code page fails before anything is opened.
+    TCodePage::Get(options.Text.CodePage != 0 ? options.Text.CodePage : SystemCodePage());
     TFileReplacement file(fileName, TReplaceAction::raConvert);
     const TDfmFormat format = DetectDfmFormat(file.Source());
     if (format != dfBinary) return format;
     // The whole text is in memory before the first byte reaches the temporary file.
-    const TDfmText text = ConvertDfmToText(file.Source(), pages);
+    const TDfmText text = ConvertDfmToText(file.Source(), options.Text);
+    if (options.Findings) *options.Findings = text.Findings();
     if (options.Verify) {
         file.Source().SetPosition(0);
         options.Verify(file.Source(), text.Bytes());
@@ -47,11 +49,13 @@ TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
     return dfBinary;
 }
 
-TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName, bool backup, unsigned codePage) {
-    TConvertFileOptions options;
-    options.Backup = backup;
-    options.CodePage = codePage;
-    return ConvertDfmFile(fileName, options);
+TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName, bool backup,
+                          const TTextOptions& options, TTextFindings* findings) {
+    TConvertFileOptions fileOptions;
+    fileOptions.Backup = backup;
+    fileOptions.Text = options;
+    fileOptions.Findings = findings;
+    return ConvertDfmFile(fileName, fileOptions);
 }
 
 } // namespace vesk
