@@ -58,13 +58,13 @@ TFileReplacement::TFileReplacement(const fs::path& path, TReplaceAction action, 
     // A replacement that finished between our open and our lock has put another file at the
     // name: read that one instead, so that two runs over the same files each see the latest.
     for (int attempt = 0;; ++attempt) {
-        FSource = std::make_unique<TFileStream>(FTarget, TFileMode::fmOpenRead);
-        if (!system::HoldExclusively(*FSource))
-            throw EFileInUse(action == TReplaceAction::raConvert
-                                 ? "Cannot convert " + Quoted(path) +
-                                       ": another conversion of it is running"
-                                 : "Cannot save " + Quoted(path) +
-                                       ": another program is converting or saving it");
+        try {
+            FSource = std::make_unique<TFileStream>(FTarget, TFileMode::fmOpenRead);
+        } catch (const EFOpenError&) {
+            if (system::LastOpenMetHolder()) RaiseInUse();
+            throw;
+        }
+        if (!system::HoldExclusively(*FSource)) RaiseInUse();
         TFileIdentity named;
         if (!system::IdentityOf(*FSource, FIdentity))
             throw EFOpenError("Cannot open file " + Quoted(FTarget) + ". " + LastSystemErrorText());
@@ -116,6 +116,13 @@ void TFileReplacement::CheckNames(bool backup) const {
                             std::to_string(limit) + " characters");
 }
 
+void TFileReplacement::RaiseInUse() const {
+    throw EFileInUse(
+        FAction == TReplaceAction::raConvert
+            ? "Cannot convert " + Quoted(FPath) + ": another conversion of it is running"
+            : "Cannot save " + Quoted(FPath) + ": another program is converting or saving it");
+}
+
 void TFileReplacement::CheckUnchanged() const {
     TFileIdentity named;
     const bool present = system::IdentityAt(FTarget, named);
@@ -132,7 +139,12 @@ void TFileReplacement::RaiseChanged(const std::string& more) const {
 }
 
 void TFileReplacement::WriteTemporary(std::string_view bytes) {
-    FTemp = std::make_unique<TFileStream>(FTempName, TFileMode::fmCreateNew);
+    try {
+        FTemp = std::make_unique<TFileStream>(FTempName, TFileMode::fmCreateNew);
+    } catch (const EFCreateError&) {
+        if (system::LastOpenMetHolder()) RaiseInUse(); // another replacement's temporary file
+        throw;
+    }
     FTempSlot = RegisterTemporary(FTempName);
     if (FTempSlot < 0) FTempSlot = TempSlotCount; // removed by this object, not on a signal
     if (Exists()) system::KeepAttributes(*FSource, *FTemp);

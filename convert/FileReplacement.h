@@ -78,6 +78,7 @@ private:
     void WriteTemporary(std::string_view bytes);
     void CheckUnchanged() const;
     [[noreturn]] void RaiseChanged(const std::string& more) const;
+    [[noreturn]] void RaiseInUse() const;
     void RemoveTemporary() noexcept;
 
     std::filesystem::path FPath;

@@ -77,6 +77,10 @@ bool IdentityAt(const fs::path& path, TFileIdentity& identity) {
     return true;
 }
 
+bool LastOpenMetHolder() {
+    return false; // advisory locks only: opening never meets a holder
+}
+
 void RemoveFile(const fs::path::value_type* name) noexcept {
     (void)::unlink(name);
 }

@@ -16,6 +16,10 @@ bool HoldExclusively(TFileStream& file);
 bool IdentityOf(TFileStream& file, TFileIdentity& identity);
 bool IdentityAt(const std::filesystem::path& path, TFileIdentity& identity);
 
+// Whether the open or create that just failed met a file another program holds (Windows'
+// sharing violation); the replacement then reports the file as in use.
+bool LastOpenMetHolder();
+
 // Safe in a signal handler.
 void RemoveFile(const std::filesystem::path::value_type* name) noexcept;
 

@@ -68,6 +68,11 @@ bool IdentityAt(const fs::path& path, TFileIdentity& identity) {
     return ok;
 }
 
+bool LastOpenMetHolder() {
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
 void RemoveFile(const fs::path::value_type* name) noexcept {
     DeleteFileW(name);
 }
@@ -121,18 +126,20 @@ TPutResult PutInPlace(const fs::path& temp, const fs::path& target, const TFileI
                       TBackup backup, TFileStream* source, std::string& reason) {
     const bool targetStays = source != nullptr && backup != TBackup::bkMoved;
     if (targetStays && !SameFile(target, identity)) return TPutResult::prChanged;
+    // A file open anywhere, our own handle included, cannot be renamed over. The temporary
+    // file stays open (shared for renaming only), so no other replacement can take its name
+    // once ours lets the old file go; readers that hold the old file briefly are waited for.
+    if (source != nullptr) source->Close();
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (targetStays ? MOVEFILE_REPLACE_EXISTING : 0);
-    if (MoveFileExW(temp.c_str(), target.c_str(), flags)) return TPutResult::prDone;
-    DWORD error = GetLastError();
-    if (!targetStays && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS))
-        return TPutResult::prChanged;
-    // Our own handle on the old file stops the replacement where the system lacks POSIX
-    // rename semantics. The temporary file stays open, so nobody takes its name meanwhile.
-    if (source != nullptr && (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)) {
-        source->Close();
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
         if (MoveFileExW(temp.c_str(), target.c_str(), flags)) return TPutResult::prDone;
         error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) break;
+        Sleep(20);
     }
+    if (!targetStays && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS))
+        return TPutResult::prChanged;
     reason = SystemErrorText(static_cast<int>(error));
     return TPutResult::prFailed;
 }

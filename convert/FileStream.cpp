@@ -28,16 +28,18 @@ std::string LastSystemErrorText() {
 TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FPath(path) {
     HANDLE h;
     if (mode == TFileMode::fmOpenRead) {
-        h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
     } else {
         h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     if (h == INVALID_HANDLE_VALUE) {
-        const std::string reason = LastSystemErrorText();
+        const DWORD code = GetLastError();
+        const std::string reason = SystemErrorText(static_cast<int>(code));
         const std::u8string name8 = path.u8string();
         const std::string name(name8.begin(), name8.end());
+        SetLastError(code); // the caller may look at it: a sharing violation means a holder
         if (mode == TFileMode::fmOpenRead)
             throw EFOpenError("Cannot open file \"" + name + "\". " + reason);
         throw EFCreateError("Cannot create file \"" + name + "\". " + reason);

@@ -8,8 +8,8 @@
 namespace vesk {
 
 enum class TFileMode {
-    fmOpenRead,  // an existing regular file, for reading; others may read, rename or remove it,
-                 // not write it (on systems with share modes)
+    fmOpenRead,  // an existing regular file, for reading; others may read it too, and (on
+                 // systems with share modes) not write, rename or remove it
     fmCreateNew, // a new file for writing: any file of that name is removed first; others may
                  // rename or remove it, not open it
 };

@@ -9,12 +9,15 @@
 
 #include <csignal>
 #include <functional>
+#include <thread>
+
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
-#include <thread>
 #include <unistd.h>
+#endif
 
 namespace vesk {
 namespace {
@@ -151,6 +154,10 @@ void SaveByRename(const fs::path& file) {
 class ChangedTest : public ReplacementTest, public ::testing::WithParamInterface<TChangeCase> {};
 
 TEST_P(ChangedTest, FailsAndKeepsTheEdit) {
+#ifdef _WIN32
+    GTEST_SKIP() << "share modes keep other programs from writing, renaming or removing the held "
+                    "file";
+#endif
     for (const bool backup : {false, true}) {
         if (GetParam().Step == TReplaceStep::rsBackedUp && !backup) continue;
         WriteFileBytes(F, Binary);
@@ -184,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   SaveByRename, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+#ifndef _WIN32
 TEST_F(ReplacementTest, FullDiskFailsAndLeavesNoTemporary) {
     WriteFileBytes(F, Binary);
     // A file size limit makes the next write fail as a full disk does.
@@ -202,7 +210,12 @@ TEST_F(ReplacementTest, FullDiskFailsAndLeavesNoTemporary) {
     ExpectNoLeftovers();
 }
 
+#endif
+
 TEST_F(ReplacementTest, FailedUndoOfTheBackupIsReported) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the backup is a second name of the held file, which cannot be removed";
+#endif
     WriteFileBytes(F, Binary);
     At(TReplaceStep::rsBackedUp, [&] {
         fs::remove(Tmp); // the final rename fails
@@ -219,6 +232,7 @@ TEST_F(ReplacementTest, FailedUndoOfTheBackupIsReported) {
     EXPECT_EQ(ReadFileBytes(F), Binary);
 }
 
+#ifndef _WIN32
 TEST_F(ReplacementTest, KeepsOwnerGroupModeAndExtendedAttributes) {
     WriteFileBytes(F, Binary);
     ASSERT_EQ(::chmod(F.c_str(), 02640), 0);
@@ -243,8 +257,13 @@ TEST_F(ReplacementTest, KeepsOwnerGroupModeAndExtendedAttributes) {
     if (!root || !xattrs) GTEST_SKIP() << "owner or extended attributes not testable here";
 }
 
+#endif
+
 TEST_F(ReplacementTest, ConvertsTheTargetOfALink) {
     fs::create_directory(Dir / "forms");
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#endif
     const fs::path target = Dir / "forms" / "Real.dfm";
     WriteFileBytes(target, Binary);
     fs::create_symlink("forms/Real.dfm", F);
@@ -270,6 +289,7 @@ TEST_F(ReplacementTest, NameTooLongForTheTemporaryFailsBeforeWriting) {
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), fs::directory_iterator()), 1);
 }
 
+#ifndef _WIN32
 TEST_F(ReplacementTest, SignalRemovesTheTemporaryFile) {
     WriteFileBytes(F, Binary);
     const pid_t child = ::fork();
@@ -289,6 +309,7 @@ TEST_F(ReplacementTest, SignalRemovesTheTemporaryFile) {
     EXPECT_EQ(ReadFileBytes(F), Binary);
     ExpectNoLeftovers();
 }
+#endif
 
 } // namespace
 } // namespace vesk
