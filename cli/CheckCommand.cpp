@@ -11,7 +11,8 @@ namespace vesk {
 // read is an error, and either way the status is 1.
 int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     int status = ecOk;
-    for (const std::string& path : ExpandFormPaths(options.Paths, options.Recursive)) {
+    for (const std::string& path :
+         ExpandFormPaths(options.Paths, options.Recursive, options.Mask)) {
         try {
             TFileStream input(path, TFileMode::fmOpenRead);
             if (DetectDfmFormat(input) != dfBinary) continue;
