@@ -5,6 +5,7 @@
 #include "FileStream.h"
 #include "FormPaths.h"
 #include "GitAttributes.h"
+#include "PrintablePath.h"
 
 namespace vesk {
 
@@ -24,22 +25,36 @@ void WarnOfEolConversion(TGitAttributes& attributes, const std::string& path, st
 
 } // namespace
 
-// Lists the binary form files, so that a repository can refuse them; a file that cannot be
-// read is an error, and either way the status is 1.
+// Lists the binary form files, so that a repository can refuse them: status 1 when there is
+// any, or when a path cannot be opened or searched. Files that are no form at all are named on
+// standard error and do not fail the check.
 int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     int status = ecOk;
     TGitAttributes gitAttributes;
-    for (const std::string& path :
-         ExpandFormPaths(options.Paths, options.Recursive, options.Mask)) {
+    std::vector<TPathError> unreachable;
+    const std::vector<std::string> files = ExpandFormPaths(
+        options.Paths, options.Recursive, options.Mask, options.FollowLinks, unreachable);
+    for (const std::string& path : files) {
         try {
             TFileStream input(path, TFileMode::fmOpenRead);
-            if (DetectDfmFormat(input) != dfBinary) continue;
-            out << path << '\n';
+            const TDfmFormat format = DetectDfmFormatStrictly(input);
+            if (format == dfUnknown) {
+                out.flush();
+                err << "veskdfm: " << PrintablePath(path)
+                    << ": neither a binary nor a text form (Unknown)\n";
+            }
+            if (format != dfBinary) continue;
+            out << PrintablePath(path) << '\n';
             WarnOfEolConversion(gitAttributes, path, out, err);
         } catch (const Exception& e) {
             out.flush();
-            err << "veskdfm: " << e.Message() << '\n';
+            err << "veskdfm: " << PrintablePath(e.Message()) << '\n';
         }
+        status = ecFailed;
+    }
+    out.flush();
+    for (const TPathError& error : unreachable) {
+        err << "veskdfm: " << PrintablePath(error.Path) << ": " << error.Reason << '\n';
         status = ecFailed;
     }
     return status;

@@ -24,10 +24,13 @@ const char* const HelpText =
     "      form file into binary), keeping FILE.bak with --backup; print each file's status\n"
     "      and the number of files converted\n"
     "  veskdfm check [-r] [--mask MASKS] PATH...\n"
-    "      print the path of each binary form file; exit status 1 when there is any\n"
+    "      print the path of each binary form file; exit status 1 when there is any. Files\n"
+    "      that are neither binary nor text forms are named on standard error\n"
     "\n"
-    "  A folder PATH stands for the *.dfm files in it (and in its sub-folders with -r);\n"
-    "  other paths are taken as files.\n"
+    "  A folder PATH stands for the *.dfm files in it (and in its sub-folders with -r,\n"
+    "  linked sub-folders only with -L); other paths are taken as files. A path that\n"
+    "  cannot be opened or searched is an error (exit status 1). Control characters in\n"
+    "  printed paths are escaped (\\n, \\t, \\xHH), so that one line names one file.\n"
     "\n"
     "options:\n"
     "  --codepage N   Windows code page of the 8-bit strings (default: the one of the\n"
@@ -54,6 +57,8 @@ const char* const HelpText =
     "                 (default *.dfm; e.g. \"*.dfm;*.fmx;*.xfm\")\n"
     "  --backup       keep the original file as FILE.bak\n"
     "  -r, --recursive  search the sub-folders of folder paths too\n"
+    "  -L, --follow-links  enter sub-folders that are links (by default they are left\n"
+    "                 out, so that a walk stays inside the tree it was given)\n"
     "  -h, --help     show this text\n"
     "\n"
     "exit status: 0 success, 1 a file failed or (check) a binary file was found, 2 bad usage\n";
@@ -102,6 +107,12 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& args) {
             options.Paths.push_back(arg);
         } else if (arg == "--") {
             onlyPaths = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.Help = true;
+            return options;
+        } else if ((arg == "-L" || arg == "--follow-links") &&
+                   (options.Command == "convert" || options.Command == "check")) {
+            options.FollowLinks = true;
         } else if (arg == "--backup" && options.Command == "convert") {
             options.Backup = true;
         } else if ((arg == "-r" || arg == "--recursive") &&

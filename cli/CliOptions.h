@@ -23,6 +23,8 @@ struct TCliOptions {
     TStringMode Strings = TStringMode::Bytes;
     bool ToBinary = false;
     std::string Mask = "*.dfm"; // names of form files in folders; ";" between patterns
+    bool FollowLinks = false;   // enter linked sub-folders of folder paths
+    bool Help = false;          // --help among the options: nothing else counts
     std::vector<std::string> Paths;
 };
 
