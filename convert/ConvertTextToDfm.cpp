@@ -2,6 +2,7 @@
 
 #include "BinaryFormReader.h"
 #include "DfmBinaryWriter.h"
+#include "FileReplacement.h"
 #include "FormComparer.h"
 #include "MemoryStream.h"
 #include "TextFormReader.h"
@@ -47,6 +48,27 @@ std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
         throw Exception("The binary form differs from the text at " + difference->Path + ": " +
                         difference->ValueA + " was written as " + difference->ValueB);
     return binary;
+}
+
+TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool backup,
+                                const TTextOptions& options) {
+    // An unknown code page fails before anything is opened.
+    TCodePage::Get(options.CodePage != 0 ? options.CodePage : SystemCodePage());
+    TFileReplacement file(fileName, TReplaceAction::raConvert);
+    const TDfmFormat format = DetectDfmFormat(file.Source());
+    if (format != dfText && format != dfUTF8Text) return format;
+    std::string text;
+    char buffer[65536];
+    while (const std::size_t n = file.Source().Read(buffer, sizeof buffer))
+        text.append(buffer, n);
+    // A read that fails ends like the file's end; the size tells them apart.
+    if (static_cast<std::int64_t>(text.size()) != file.Source().Size())
+        throw EReadError("Stream read error");
+    const std::u8string name = fileName.u8string();
+    const std::string binary =
+        ConvertTextToDfm(text, options, std::string(name.begin(), name.end()));
+    file.Replace(binary, backup);
+    return format;
 }
 
 } // namespace vesk

@@ -18,4 +18,12 @@ namespace vesk {
 std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
                              const std::string& fileName = {});
 
+// Replaces a text form file (with or without the byte-order mark) by its binary form in place
+// through the same held and checked replacement as ConvertDfmFile, keeping the old file as
+// FileName + ".bak" when Backup is set; binary and unknown files are left untouched. Returns
+// the format found: a file reported as dfText or dfUTF8Text has been replaced. Every failure
+// raises and leaves the file and its backup as they were.
+TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool backup,
+                                const TTextOptions& options);
+
 } // namespace vesk
