@@ -339,8 +339,14 @@ std::optional<TFormDifference> TFormComparer::Compare(const TFormValues& a, cons
     const std::size_t n = std::max(a.Items.size(), b.Items.size());
     for (std::size_t k = 0; k < n; ++k) {
         const auto differ = [&](std::size_t binaryFrom = 0) {
-            const TFormItem& item = k < a.Items.size() ? a.Items[k] : b.Items[k];
-            const TFormValues& values = k < a.Items.size() ? a : b;
+            // The side whose item has a name of its own names the path.
+            const auto named = [&](const TFormValues& v) {
+                if (k >= v.Items.size()) return false;
+                const Kind kind = v.Items[k].Kind;
+                return kind == Kind::Object || kind == Kind::Property || kind == Kind::Item;
+            };
+            const TFormValues& values = named(a) || (!named(b) && k < a.Items.size()) ? a : b;
+            const TFormItem& item = values.Items[k];
             return TFormDifference{path.Of(values, item), Describe(a, k, binaryFrom),
                                    Describe(b, k, binaryFrom)};
         };
