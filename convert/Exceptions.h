@@ -67,4 +67,16 @@ public:
     using Exception::Exception;
 };
 
+// A file is being replaced by another conversion or save, in this process or another one.
+class EFileInUse : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The file at a name is no longer the one that was read: it was written, replaced or removed.
+class EFileChanged : public Exception {
+public:
+    using Exception::Exception;
+};
+
 } // namespace vesk
