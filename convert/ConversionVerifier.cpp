@@ -4,7 +4,6 @@
 #include "CodePage.h"
 #include "Exceptions.h"
 #include "FormComparer.h"
-#include "MemoryStream.h"
 #include "TextFormReader.h"
 #include "Utf8.h"
 
@@ -55,6 +54,11 @@ std::string Quote(std::string_view name) {
             text += c;
     }
     return text + "\"";
+}
+
+std::function<void(std::string&)>& TestAlteration() {
+    static std::function<void(std::string&)> alteration;
+    return alteration;
 }
 
 } // namespace
@@ -109,21 +113,33 @@ std::optional<std::string> TConversionVerifier::UnwritableName(const TFormValues
     return std::nullopt;
 }
 
-void TConversionVerifier::Verify(std::string_view binary, std::string_view text,
-                                 const TCodePage& codePage, const std::string& fileName) {
-    TMemoryStream input(binary);
-    const TFormValues expected = TBinaryFormReader::Read(input, codePage);
+void TConversionVerifier::SetTestAlteration(std::function<void(std::string&)> alteration) {
+    TestAlteration() = std::move(alteration);
+}
+
+void TConversionVerifier::Verify(TStream& binary, std::string_view text, const TCodePage& codePage,
+                                 const std::string& fileName, bool byteEscapes) {
+    const std::string prefix = "Cannot convert file \"" + fileName + "\": ";
+    std::string altered;
+    if (TestAlteration()) {
+        altered = text;
+        TestAlteration()(altered);
+        text = altered;
+    }
+    const TFormValues expected = TBinaryFormReader::Read(binary, codePage);
     if (const auto reason = UnwritableName(expected))
-        throw EVerifyError("the text form cannot hold this form: " + *reason);
+        throw EVerifyError(prefix + "the text form cannot hold this form: " + *reason);
     TFormValues actual;
     try {
-        actual = TTextFormReader::Read(text, codePage, fileName);
+        actual = TTextFormReader::Read(text, codePage);
     } catch (const ETextFormError& e) {
-        throw EVerifyError("the text written does not read back: " + e.Message());
+        throw EVerifyError(prefix + "the text written does not read back: " + e.Message());
     }
+    actual.ByteEscapes = byteEscapes;
     if (const auto difference = TFormComparer::Compare(expected, actual))
-        throw EVerifyError("the text written differs from the binary form at " + difference->Path +
-                           ": " + difference->ValueA + " was written as " + difference->ValueB);
+        throw EVerifyError(prefix + "the text written differs from the binary form at " +
+                           difference->Path + ": " + difference->ValueA + " was written as " +
+                           difference->ValueB);
 }
 
 } // namespace vesk

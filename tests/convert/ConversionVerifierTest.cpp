@@ -2,8 +2,10 @@
 // output, loud on an altered text and on forms whose names the text form cannot hold.
 #include "ConversionVerifier.h"
 #include "CodePage.h"
+#include "ConvertDfmToText.h"
 #include "Exceptions.h"
 #include "FormBuilder.h"
+#include "MemoryStream.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +17,13 @@ using test::FormWithProperty;
 using test::Hex;
 using test::TFormBuilder;
 
+const std::string Prefix = "Cannot convert file \"F.dfm\": ";
+
 std::string VerifyError(const std::string& binary, const std::string& text,
                         unsigned codePage = 1252) {
     try {
-        TConversionVerifier::Verify(binary, text, TCodePage::Get(codePage), "F.dfm");
+        TMemoryStream input(binary);
+        TConversionVerifier::Verify(input, text, TCodePage::Get(codePage), "F.dfm");
         return "";
     } catch (const EVerifyError& e) {
         return e.Message();
@@ -63,7 +68,8 @@ class AlteredTextTest : public ::testing::TestWithParam<TAlteration> {};
 TEST_P(AlteredTextTest, NamesTheFirstDifference) {
     const std::string text = test::ConvertBytes(Form, 1252);
     ASSERT_EQ(VerifyError(Form, text), "");
-    EXPECT_EQ(VerifyError(Form, Replace(text, GetParam().From, GetParam().To)), GetParam().Error);
+    EXPECT_EQ(VerifyError(Form, Replace(text, GetParam().From, GetParam().To)),
+              Prefix + GetParam().Error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "the text written differs from the binary form at Form1.Panel1.Button1: "
                     "object Button1: TButton was written as end"},
         TAlteration{"Unreadable", "  Width", "  Width Width",
-                    "the text written does not read back: File \"F.dfm\", line 3, column 9: "
+                    "the text written does not read back: Line 3, column 9: "
                     "expected \"=\" but found \"Width\""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -102,7 +108,7 @@ class UnwritableTest : public ::testing::TestWithParam<TUnwritable> {};
 TEST_P(UnwritableTest, IsRefusedWithTheReason) {
     const std::string text = test::ConvertBytes(GetParam().Binary, 1252);
     EXPECT_EQ(VerifyError(GetParam().Binary, text),
-              "the text form cannot hold this form: " + GetParam().Reason);
+              Prefix + "the text form cannot hold this form: " + GetParam().Reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,6 +130,42 @@ INSTANTIATE_TEST_SUITE_P(
                     "the set member \"\xE3\x81\x82\" in Form1 is not an identifier in code page "
                     "1252"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// The check runs inside the in-place conversion: a difference leaves the file as it was, with
+// no backup and no temporary file; without the check the same file converts.
+TEST(VerifiedConversionTest, ADifferenceLeavesTheFileAndNoVerifyConvertsIt) {
+    struct TRestore {
+        ~TRestore() { TConversionVerifier::SetTestAlteration(nullptr); }
+    } restore;
+    test::TTempDir dir;
+    const auto file = dir / "Unit1.dfm";
+    const std::string unwritable = FormWithProperty("Align", Hex("07 03") + "a b");
+    for (const auto& [binary, alter] : {std::pair{Form, true}, std::pair{unwritable, false}}) {
+        test::WriteFileBytes(file, binary);
+        TConversionVerifier::SetTestAlteration(
+            alter ? [](std::string& text) { text = Replace(text, "'OK'", "'Ok'"); }
+                  : std::function<void(std::string&)>());
+        TConvertFileOptions options;
+        options.Backup = true;
+        options.Text.CodePage = 1252;
+        try {
+            ConvertDfmFile(file, options);
+            ADD_FAILURE() << "converted";
+        } catch (const EVerifyError& e) {
+            EXPECT_EQ(e.Message().rfind("Cannot convert file \"" + file.string() + "\": ", 0), 0u)
+                << e.Message();
+        }
+        EXPECT_EQ(test::ReadFileBytes(file), binary);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+
+        options.VerifyText = false;
+        EXPECT_EQ(ConvertDfmFile(file, options), dfBinary);
+        EXPECT_EQ(test::ReadFileBytes(file), test::ConvertBytes(binary, 1252));
+        std::filesystem::remove(dir / "Unit1.dfm.bak");
+    }
+}
 
 } // namespace
 } // namespace vesk
