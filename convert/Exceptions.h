@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace vesk {
 
@@ -23,6 +24,22 @@ public:
 class EReadError : public Exception {
 public:
     using Exception::Exception;
+};
+
+// A text form that does not parse. The message names the file (when known), the line and
+// column (from 1; the column counts characters) and the reason.
+class ETextFormError : public EReadError {
+public:
+    ETextFormError(const std::string& message, int line, int column, std::string reason)
+        : EReadError(message), FLine(line), FColumn(column), FReason(std::move(reason)) {}
+    int Line() const { return FLine; }
+    int Column() const { return FColumn; }
+    const std::string& Reason() const { return FReason; }
+
+private:
+    int FLine;
+    int FColumn;
+    std::string FReason;
 };
 
 // A file cannot be opened for reading.

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace vesk {
 namespace {
@@ -134,6 +136,7 @@ TEST_F(ConvertFileTest, OpenAndCreateErrorsNameTheFile) {
         EXPECT_EQ(e.Message(), "Cannot open file \"" + (Dir / "missing.dfm").string() +
                                    "\". No such file or directory");
     }
+#ifndef _WIN32
     // A FIFO is refused at once instead of blocking the caller.
     ASSERT_EQ(::mkfifo((Dir / "f.dfm").c_str(), 0600), 0);
     try {
@@ -143,6 +146,7 @@ TEST_F(ConvertFileTest, OpenAndCreateErrorsNameTheFile) {
         EXPECT_EQ(e.Message().rfind("Cannot open file \"" + (Dir / "f.dfm").string() + "\". ", 0),
                   0u);
     }
+#endif
     // A folder standing at the temporary name cannot be replaced.
     Form(Binary);
     fs::create_directory(Tmp);
@@ -166,6 +170,9 @@ TEST_F(ConvertFileTest, TemporaryNameIsReplacedNotFollowed) {
 }
 
 TEST_F(ConvertFileTest, KeepsThePermissions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "permission bits are POSIX";
+#endif
     Form(Binary);
     fs::permissions(F, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_EQ(ConvertDfmFile(F, false, 1252), dfBinary);
@@ -174,7 +181,11 @@ TEST_F(ConvertFileTest, KeepsThePermissions) {
 }
 
 TEST_F(ConvertFileTest, FailedReplacementIsReportedAndChangesNothing) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a folder's permission bits are POSIX";
+#else
     if (::geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop the superuser";
+#endif
     Form(Binary);
     fs::permissions(Dir.Path(), fs::perms::owner_write, fs::perm_options::remove);
     EXPECT_THROW(ConvertDfmFile(F, false, 1252), EFCreateError);

@@ -1,7 +1,10 @@
 #include "TestSupport.h"
 
+#include "BinaryFormReader.h"
 #include "ConvertDfmToText.h"
+#include "FormComparer.h"
 #include "MemoryStream.h"
+#include "TextFormReader.h"
 
 #include <cctype>
 #include <fstream>
@@ -40,6 +43,21 @@ std::string ConvertBytes(const std::string& binaryForm, unsigned codePage) {
     TMemoryStream output;
     ConvertDfmStream(input, output, codePage);
     return output.Bytes();
+}
+
+TFormValues BinaryValues(const std::string& binaryForm, unsigned codePage) {
+    TMemoryStream input(binaryForm);
+    return TBinaryFormReader::Read(input, TCodePage::Get(codePage));
+}
+
+TFormValues TextValues(const std::string& text, unsigned codePage) {
+    return TTextFormReader::Read(text, TCodePage::Get(codePage));
+}
+
+std::string Difference(const TFormValues& a, const TFormValues& b) {
+    const auto difference = TFormComparer::Compare(a, b);
+    return difference ? difference->Path + ": " + difference->ValueA + " | " + difference->ValueB
+                      : "";
 }
 
 std::filesystem::path RealFormsDir() {

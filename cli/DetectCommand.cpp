@@ -1,0 +1,23 @@
+#include "Commands.h"
+
+#include "ConvertDfmToText.h"
+#include "Exceptions.h"
+#include "FileStream.h"
+
+namespace vesk {
+
+int RunDetect(const TCliOptions& options, std::ostream& out, std::ostream& err) {
+    int status = ecOk;
+    for (const std::string& path : options.Paths) {
+        try {
+            TFileStream input(path, TFileMode::fmOpenRead);
+            out << DfmFormatName(DetectDfmFormat(input)) << '\t' << path << '\n';
+        } catch (const Exception& e) {
+            err << "veskdfm: " << e.Message() << '\n';
+            status = ecFailed;
+        }
+    }
+    return status;
+}
+
+} // namespace vesk
