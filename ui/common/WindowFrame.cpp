@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QWindow>
 
 namespace vesk {
 
 namespace {
 
 QMargins OwnMargins(const QWidget* window) {
+    // The native window follows the window manager's reparenting and frame hints as they
+    // come; the widget's own frame is refreshed only when the window moves.
+    if (const QWindow* native = window->windowHandle()) return native->frameMargins();
     const QRect inner = window->geometry();
     const QRect outer = window->frameGeometry();
     return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
@@ -34,17 +38,19 @@ QMargins TWindowFrame::Margins(const QWidget* window) {
     return {};
 }
 
+QRect TWindowFrame::Outer(const QWidget* window) {
+    return window->geometry().marginsAdded(OwnMargins(window));
+}
+
 void TWindowFrame::MoveFrame(QWidget* window, QPoint outerTopLeft) {
-    // Until the window is framed, Qt places the client area at the point given to move();
-    // from then on move() places the frame. Adding the frame still to come keeps the two
-    // alike.
+    // Before the window exists Qt places it by its frame itself. Afterwards the client area
+    // is placed, behind the frame known or still to come.
     if (!window->testAttribute(Qt::WA_WState_Created)) {
         window->move(outerTopLeft);
         return;
     }
-    const QMargins known = OwnMargins(window);
     const QMargins frame = Margins(window);
-    window->move(outerTopLeft + QPoint(frame.left() - known.left(), frame.top() - known.top()));
+    window->setGeometry(QRect(outerTopLeft + QPoint(frame.left(), frame.top()), window->size()));
 }
 
 } // namespace vesk

@@ -4,6 +4,7 @@
 // shown; placing a window by its outer bounds before then needs the frame in advance.
 #include <QMargins>
 #include <QPoint>
+#include <QRect>
 
 class QWidget;
 
@@ -16,6 +17,9 @@ public:
     static QMargins Margins(const QWidget* window);
     // True when the window manager has framed the window and Qt knows the frame.
     static bool Known(const QWidget* window);
+
+    // The window's outer bounds, frame included.
+    static QRect Outer(const QWidget* window);
 
     // Puts the window's outer top-left corner at the point, framed or not yet.
     static void MoveFrame(QWidget* window, QPoint outerTopLeft);

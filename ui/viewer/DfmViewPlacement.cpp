@@ -25,7 +25,7 @@ void TfrmDfmView::FormShow() {
     // the frame is taken in advance; once the window manager has framed the window, a frame
     // that differs from the one taken is corrected (see SettleFrame).
     const auto apply = [&]() {
-        const QRect outer = frameGeometry();
+        const QRect outer = TWindowFrame::Outer(this);
         const QRect wanted(left.value_or(outer.left()), top.value_or(outer.top()),
                            width.value_or(outer.width()), height.value_or(outer.height()));
         if (left || top) TWindowFrame::MoveFrame(this, wanted.topLeft());
@@ -67,7 +67,7 @@ void TfrmDfmView::SettleFrame() {
 void TfrmDfmView::StorePlacement() {
     // A maximised or minimised window stores the place it returns to, so that un-maximising
     // it after the next opening gives the user's own size rather than the whole screen.
-    QRect outer = frameGeometry();
+    QRect outer = TWindowFrame::Outer(this);
     if ((windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) &&
         normalGeometry().isValid()) {
         const QRect inner = geometry();

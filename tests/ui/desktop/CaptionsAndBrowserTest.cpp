@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <Qsci/qsciscintilla.h>
 
 namespace vesk::test {
@@ -45,7 +46,8 @@ TEST_F(DesktopTest, BrowserCaptionsCentringAndOkForFilesAndBadNames) {
         browserTitle = WmName(browser);
         const QPoint screenCentre = browser->screen()->availableGeometry().center();
         centred = WaitFor([&] {
-            return (browser->frameGeometry().center() - screenCentre).manhattanLength() <= 2;
+            const QRect outer = browser->windowHandle()->frameGeometry();
+            return (outer.center() - screenCentre).manhattanLength() <= 2;
         });
 
         browser->NameBox()->setFocus();

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     // Framed and mapped: the window manager has placed it, so its place is final.
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (target.frameGeometry() == target.geometry() || !target.windowHandle()->isExposed())
+        if (target.windowHandle()->frameMargins().isNull() || !target.windowHandle()->isExposed())
             return;
         poll.stop();
         const QPoint centre = target.mapToGlobal(target.rect().center());

@@ -5,6 +5,8 @@
 #include "VeskSettings.h"
 #include "uDfmView.h"
 
+#include <QWindow>
+
 namespace vesk::test {
 namespace {
 
@@ -12,8 +14,9 @@ namespace {
 QRect OpenAndClose(const QRect& expected) {
     TfrmDfmView* viewer = ShowDfmView();
     if (!DesktopTest::WaitFramed(viewer)) return {};
-    DesktopTest::WaitFor([&] { return viewer->frameGeometry() == expected; }, 3000);
-    const QRect outer = viewer->frameGeometry();
+    QWindow* native = viewer->windowHandle();
+    DesktopTest::WaitFor([&] { return native->frameGeometry() == expected; }, 3000);
+    const QRect outer = native->frameGeometry();
     viewer->close();
     return outer;
 }
