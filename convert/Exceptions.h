@@ -42,6 +42,13 @@ private:
     std::string FReason;
 };
 
+// A converted text that does not hold exactly what its binary form held, or a form that the
+// text form cannot hold; the conversion stops before the original is touched.
+class EVerifyError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A file cannot be opened for reading.
 class EFOpenError : public Exception {
 public:
@@ -56,6 +63,18 @@ public:
 
 // A write that does not take all its bytes (a full disk, say).
 class EWriteError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A file is being replaced by another conversion or save, in this process or another one.
+class EFileInUse : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The file at a name is no longer the one that was read: it was written, replaced or removed.
+class EFileChanged : public Exception {
 public:
     using Exception::Exception;
 };
