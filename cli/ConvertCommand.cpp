@@ -1,6 +1,6 @@
 #include "Commands.h"
 
-#include "ConvertDfmToText.h"
+#include "ConvertTextToDfm.h"
 #include "FindingsReport.h"
 #include "FormPaths.h"
 #include "ProgressCounter.h"
@@ -16,19 +16,29 @@ int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
     TProgressCounter progress(err, errIsTerminal, static_cast<int>(files.size()));
     for (const std::string& path : files) {
         try {
-            TTextFindings findings;
-            TConvertFileOptions fileOptions;
-            fileOptions.Backup = options.Backup;
-            fileOptions.Text = TextOptions(options);
-            fileOptions.Findings = &findings;
-            fileOptions.VerifyText = !options.NoVerify;
-            const TDfmFormat format = ConvertDfmFile(path, fileOptions);
-            if (format == dfBinary) ++converted;
-            progress.Clear();
-            out << DfmStatusText(format) << '\t' << path << '\n';
-            if (format == dfBinary) {
-                out.flush(); // the warnings follow their file's status line
-                ReportFindings(err, path, findings, options, true);
+            if (options.ToBinary) {
+                // Text forms become binary; binary ones are reported as found.
+                const TDfmFormat format =
+                    ConvertTextToDfmFile(path, options.Backup, TextOptions(options));
+                const bool done = format == dfText || format == dfUTF8Text;
+                converted += done;
+                progress.Clear();
+                out << (done ? "Text->Binary" : DfmFormatName(format)) << '\t' << path << '\n';
+            } else {
+                TTextFindings findings;
+                TConvertFileOptions fileOptions;
+                fileOptions.Backup = options.Backup;
+                fileOptions.Text = TextOptions(options);
+                fileOptions.Findings = &findings;
+                fileOptions.VerifyText = !options.NoVerify;
+                const TDfmFormat format = ConvertDfmFile(path, fileOptions);
+                if (format == dfBinary) ++converted;
+                progress.Clear();
+                out << DfmStatusText(format) << '\t' << path << '\n';
+                if (format == dfBinary) {
+                    out.flush(); // the warnings follow their file's status line
+                    ReportFindings(err, path, findings, options, true);
+                }
             }
         } catch (const EVerifyError& e) {
             progress.Clear();
