@@ -91,7 +91,7 @@ bool FloatsEqual(const TFormValues& a, const TFormItem& x, const TFormValues& b,
 // An 8-bit string from a binary stream against the units of a text, walked the way the writer
 // escapes it: a double-byte character is one unit, any other byte one unit, which a "#" escape
 // below 256 gives as the byte's value (when the text's escapes are bytes) and anything else as
-// the character.
+// the character (or the byte's value when it forms none).
 bool BytesMatchText(std::string_view bytes, const TCodePage& codePage,
                     const std::vector<TStringUnit>& units, bool byteEscapes) {
     std::size_t i = 0, j = 0;
@@ -105,8 +105,10 @@ bool BytesMatchText(std::string_view bytes, const TCodePage& codePage,
             }
         }
         const TStringUnit u = units[j];
-        if (u.Escape && u.Value < 256 && byteEscapes ? u.Value != b
-                                                     : u.Value != codePage.DecodeSingle(b))
+        // A byte that forms no character is written as its byte value in every mode.
+        const char16_t single = codePage.DecodeSingle(b);
+        const char16_t expected = single == u'\uFFFD' ? char16_t{b} : single;
+        if (u.Escape && u.Value < 256 && byteEscapes ? u.Value != b : u.Value != expected)
             return false;
         ++i;
     }

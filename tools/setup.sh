@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the program, its tests, benchmarks and fuzz target need.
+# The window tests that need a real desktop run on Xvfb with openbox, driven by xdotool and
+# read with xprop (x11-utils) and libxcb.
 set -euo pipefail
 
 packages=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
           qt6-base-dev libqscintilla2-qt6-dev clang-14 libclang-rt-14-dev fonts-dejavu-core
-          xvfb xauth)
+          xvfb xauth openbox xdotool x11-utils libxcb1-dev)
 
 missing=()
 for p in "${packages[@]}"; do
