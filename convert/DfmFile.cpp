@@ -32,6 +32,24 @@ TDfmFormat DetectDfmFormat(TStream& stream) {
     return dfUnknown;
 }
 
+TDfmFormat DetectDfmFormatStrictly(TStream& stream) {
+    const TDfmFormat format = DetectDfmFormat(stream);
+    if (format != dfBinary) return format;
+    const std::int64_t here = stream.Position();
+    unsigned char b[4] = {0, 0, 0, 0};
+    bool binary = stream.Read(b, 4) == 4 && std::memcmp(b, "TPF0", 4) == 0;
+    if (!binary) {
+        stream.SetPosition(here);
+        try {
+            SkipResourceHeader(stream);
+            binary = true;
+        } catch (const Exception&) {
+        }
+    }
+    stream.SetPosition(here);
+    return binary ? dfBinary : dfUnknown;
+}
+
 TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
                           const TConvertFileOptions& options) {
     // An unknown code page fails before anything is opened.
