@@ -3,6 +3,7 @@
 #include "ConvertTextToDfm.h"
 #include "FindingsReport.h"
 #include "FormPaths.h"
+#include "PrintablePath.h"
 #include "ProgressCounter.h"
 
 namespace vesk {
@@ -11,8 +12,13 @@ int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
                bool errIsTerminal) {
     int status = ecOk;
     int converted = 0;
-    const std::vector<std::string> files =
-        ExpandFormPaths(options.Paths, options.Recursive, options.Mask);
+    std::vector<TPathError> unreachable;
+    const std::vector<std::string> files = ExpandFormPaths(
+        options.Paths, options.Recursive, options.Mask, options.FollowLinks, unreachable);
+    for (const TPathError& error : unreachable) {
+        err << "veskdfm: " << PrintablePath(error.Path) << ": " << error.Reason << '\n';
+        status = ecFailed;
+    }
     TProgressCounter progress(err, errIsTerminal, static_cast<int>(files.size()));
     for (const std::string& path : files) {
         try {
@@ -23,7 +29,8 @@ int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
                 const bool done = format == dfText || format == dfUTF8Text;
                 converted += done;
                 progress.Clear();
-                out << (done ? "Text->Binary" : DfmFormatName(format)) << '\t' << path << '\n';
+                out << (done ? "Text->Binary" : DfmFormatName(format)) << '\t'
+                    << PrintablePath(path) << '\n';
             } else {
                 TTextFindings findings;
                 TConvertFileOptions fileOptions;
@@ -34,21 +41,21 @@ int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
                 const TDfmFormat format = ConvertDfmFile(path, fileOptions);
                 if (format == dfBinary) ++converted;
                 progress.Clear();
-                out << DfmStatusText(format) << '\t' << path << '\n';
+                out << DfmStatusText(format) << '\t' << PrintablePath(path) << '\n';
                 if (format == dfBinary) {
                     out.flush(); // the warnings follow their file's status line
-                    ReportFindings(err, path, findings, options, true);
+                    ReportFindings(err, PrintablePath(path), findings, options, true);
                 }
             }
         } catch (const EVerifyError& e) {
             progress.Clear();
             out.flush();
-            err << "veskdfm: " << e.Message() << '\n'; // the message names the file
+            err << "veskdfm: " << PrintablePath(e.Message()) << '\n'; // the message names the file
             status = ecFailed;
         } catch (const Exception& e) {
             progress.Clear();
             out.flush();
-            err << "veskdfm: " << path << ": " << e.Message() << '\n';
+            err << "veskdfm: " << PrintablePath(path) << ": " << PrintablePath(e.Message()) << '\n';
             status = ecFailed;
         }
         if (errIsTerminal) out.flush(); // the status line goes out before the counter returns

@@ -3,6 +3,7 @@
 #include "ConvertDfmToText.h"
 #include "Exceptions.h"
 #include "FileStream.h"
+#include "PrintablePath.h"
 
 namespace vesk {
 
@@ -11,9 +12,11 @@ int RunDetect(const TCliOptions& options, std::ostream& out, std::ostream& err) 
     for (const std::string& path : options.Paths) {
         try {
             TFileStream input(path, TFileMode::fmOpenRead);
-            out << DfmFormatName(DetectDfmFormat(input)) << '\t' << path << '\n';
+            out << DfmFormatName(DetectDfmFormatStrictly(input)) << '\t' << PrintablePath(path)
+                << '\n';
         } catch (const Exception& e) {
-            err << "veskdfm: " << e.Message() << '\n';
+            out.flush();
+            err << "veskdfm: " << PrintablePath(e.Message()) << '\n';
             status = ecFailed;
         }
     }

@@ -1,5 +1,6 @@
 #include "FormPaths.h"
 
+#include "FileStream.h"
 #include "NamePattern.h"
 #include "VeskFindFile.h"
 
@@ -42,7 +43,8 @@ std::vector<std::string> SplitMask(const std::string& mask) {
 }
 
 std::vector<std::string> ExpandFormPaths(const std::vector<std::string>& paths, bool recursive,
-                                         const std::string& mask) {
+                                         const std::string& mask, bool followLinks,
+                                         std::vector<TPathError>& errors) {
     const std::vector<std::string> patterns = SplitMask(mask);
     // Several patterns: one walk over every name, each tested against the patterns.
     std::vector<TNamePattern> tests;
@@ -53,7 +55,11 @@ std::vector<std::string> ExpandFormPaths(const std::vector<std::string>& paths, 
     std::vector<std::string> files;
     TVeskFindFile finder;
     finder.SetRecursive(recursive);
+    finder.SetFollowLinks(followLinks);
     finder.SetThreadSafe(true);
+    finder.OnError = [&errors](TVeskFindFile&, std::string path, int error) {
+        errors.push_back({std::move(path), SystemErrorText(error)});
+    };
     finder.OnFileFound = [&](TVeskFindFile&, std::string folder, const TSearchRec& rec) {
         if (tests.empty() || std::any_of(tests.begin(), tests.end(), [&](const TNamePattern& t) {
                 return t.Matches(rec.Name);

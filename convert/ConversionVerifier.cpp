@@ -49,7 +49,7 @@ std::string Quote(std::string_view name) {
     std::string text = "\"";
     for (const char c : name) {
         if (static_cast<unsigned char>(c) < 32)
-            text += "#" + std::to_string(static_cast<unsigned char>(c));
+            text.append("#").append(std::to_string(static_cast<unsigned char>(c)));
         else
             text += c;
     }
@@ -126,7 +126,8 @@ void TConversionVerifier::Verify(TStream& binary, std::string_view text, const T
         TestAlteration()(altered);
         text = altered;
     }
-    const TFormValues expected = TBinaryFormReader::Read(binary, codePage);
+    // Binary lives through the whole check, so its strings and blocks need no copies.
+    const TFormValues expected = TBinaryFormReader::Read(binary, codePage, true);
     if (const auto reason = UnwritableName(expected))
         throw EVerifyError(prefix + "the text form cannot hold this form: " + *reason);
     TFormValues actual;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace vesk {
 
@@ -90,7 +91,7 @@ bool FloatsEqual(const TFormValues& a, const TFormItem& x, const TFormValues& b,
 // An 8-bit string from a binary stream against the units of a text, walked the way the writer
 // escapes it: a double-byte character is one unit, any other byte one unit, which a "#" escape
 // below 256 gives as the byte's value (when the text's escapes are bytes) and anything else as
-// the character.
+// the character (or the byte's value when it forms none).
 bool BytesMatchText(std::string_view bytes, const TCodePage& codePage,
                     const std::vector<TStringUnit>& units, bool byteEscapes) {
     std::size_t i = 0, j = 0;
@@ -104,12 +105,43 @@ bool BytesMatchText(std::string_view bytes, const TCodePage& codePage,
             }
         }
         const TStringUnit u = units[j];
-        if (u.Escape && u.Value < 256 && byteEscapes ? u.Value != b
-                                                     : u.Value != codePage.DecodeSingle(b))
+        // A byte that forms no character is written as its byte value in every mode.
+        const char16_t single = codePage.DecodeSingle(b);
+        const char16_t expected = single == u'\uFFFD' ? char16_t{b} : single;
+        if (u.Escape && u.Value < 256 && byteEscapes ? u.Value != b : u.Value != expected)
             return false;
         ++i;
     }
     return i == bytes.size() && j == units.size();
+}
+
+// The common case of an ASCII 8-bit string against an ASCII text, walked without decoding:
+// every unit is a byte or an escape's value. Nothing when either side is not ASCII.
+std::optional<bool> AsciiBytesMatchQuoted(std::string_view bytes, std::string_view quoted) {
+    if (!IsAscii(bytes) || !IsAscii(quoted)) return std::nullopt;
+    std::size_t i = 0, q = 0;
+    while (q < quoted.size()) {
+        if (quoted[q] == '#') {
+            unsigned value = 0;
+            for (++q; q < quoted.size() && quoted[q] >= '0' && quoted[q] <= '9'; ++q)
+                value = value * 10 + static_cast<unsigned>(quoted[q] - '0');
+            if (i == bytes.size() || value != static_cast<unsigned char>(bytes[i])) return false;
+            ++i;
+            continue;
+        }
+        for (++q; q < quoted.size(); ++q) {
+            if (quoted[q] == '\'') {
+                if (q + 1 == quoted.size() || quoted[q + 1] != '\'') {
+                    ++q; // the closing quote
+                    break;
+                }
+                ++q; // two apostrophes stand for one
+            }
+            if (i == bytes.size() || bytes[i] != quoted[q]) return false;
+            ++i;
+        }
+    }
+    return i == bytes.size();
 }
 
 bool SameValues(const std::vector<TStringUnit>& p, const std::vector<TStringUnit>& q) {
@@ -122,6 +154,10 @@ bool StringsEqual(const TFormValues& a, const TFormItem& x, const TFormValues& b
     const bool xBytes = x.StringForm() == TStringForm::Bytes;
     const bool yBytes = y.StringForm() == TStringForm::Bytes;
     if (xBytes && yBytes && a.CodePage == b.CodePage) return a.Name(x) == b.Name(y);
+    if (xBytes && y.StringForm() == TStringForm::Quoted)
+        if (const auto equal = AsciiBytesMatchQuoted(a.Name(x), b.Name(y))) return *equal;
+    if (yBytes && x.StringForm() == TStringForm::Quoted)
+        if (const auto equal = AsciiBytesMatchQuoted(b.Name(y), a.Name(x))) return *equal;
     if (xBytes && y.StringForm() == TStringForm::Quoted)
         return BytesMatchText(a.Name(x), TCodePage::Get(a.CodePage), b.StringUnits(y),
                               b.ByteEscapes);
@@ -173,7 +209,7 @@ std::string DescribeString(const TFormValues& values, const TFormItem& item) {
         if (plain)
             AppendUtf8(text, u.Value >= 0xD800 && u.Value < 0xE000 ? 0xFFFD : u.Value);
         else
-            text += "#" + std::to_string(u.Value);
+            text.append("#").append(std::to_string(u.Value));
     }
     if (quoted) text += '\'';
     if (units.empty()) text = "''";
@@ -255,39 +291,28 @@ public:
 
     // The path of the item itself: its name for objects and properties, its position for a
     // value in a list and for a collection item.
-    std::string Of(const TFormValues& values, const TFormItem& item) const {
-        switch (item.Kind) {
-        case Kind::Object:
-            return Join(values.Name2(item).empty() ? values.Name(item) : values.Name2(item));
-        case Kind::Property:
-            return Join(values.Name(item));
-        case Kind::Item:
-            return FText + "[" + std::to_string(FFrames.back().Index) + "]";
-        case Kind::ObjectEnd:
-        case Kind::ItemEnd:
-        case Kind::ListEnd:
-        case Kind::SetEnd:
-        case Kind::CollectionEnd:
-        case Kind::Member:
-            return FText;
-        default:
-            return InList() ? FText + "[" + std::to_string(FFrames.back().Index) + "]" : FText;
-        }
+    std::string Of(const TFormValues& values, const TFormItem& item) {
+        const std::size_t length = FText.size();
+        AppendOwnPart(values, item);
+        std::string path = FText;
+        FText.resize(length);
+        return path;
     }
 
+    // Takes in an item that both sides share. The path grows in place: only a difference
+    // builds a string of its own.
     void Step(const TFormValues& values, const TFormItem& item) {
         switch (item.Kind) {
         case Kind::Object:
         case Kind::Property:
-            Push(item.Kind, Of(values, item));
-            return;
         case Kind::Item:
-            Push(item.Kind, Of(values, item));
-            return;
         case Kind::List:
-        case Kind::Collection:
-            Push(item.Kind, Of(values, item));
+        case Kind::Collection: {
+            const std::size_t length = FText.size();
+            AppendOwnPart(values, item);
+            FFrames.push_back({item.Kind, length});
             return;
+        }
         case Kind::ObjectEnd:
         case Kind::ItemEnd:
             Pop();
@@ -313,12 +338,35 @@ private:
     };
 
     bool InList() const { return !FFrames.empty() && FFrames.back().FrameKind == Kind::List; }
-    std::string Join(std::string_view name) const {
-        return FText.empty() ? std::string(name) : FText + "." + std::string(name);
+    void AppendOwnPart(const TFormValues& values, const TFormItem& item) {
+        switch (item.Kind) {
+        case Kind::Object:
+        case Kind::Property: {
+            const std::string_view name = item.Kind == Kind::Object && !values.Name2(item).empty()
+                                              ? values.Name2(item)
+                                              : values.Name(item);
+            if (!FText.empty()) FText += '.';
+            FText += name;
+            return;
+        }
+        case Kind::Item:
+            AppendIndex();
+            return;
+        case Kind::ObjectEnd:
+        case Kind::ItemEnd:
+        case Kind::ListEnd:
+        case Kind::SetEnd:
+        case Kind::CollectionEnd:
+        case Kind::Member:
+            return;
+        default:
+            if (InList()) AppendIndex();
+        }
     }
-    void Push(Kind kind, std::string path) {
-        FFrames.push_back({kind, FText.size()});
-        FText = std::move(path);
+    void AppendIndex() {
+        FText += '[';
+        FText += std::to_string(FFrames.back().Index);
+        FText += ']';
     }
     void Pop() {
         FText.resize(FFrames.back().Length);

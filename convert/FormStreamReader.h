@@ -96,6 +96,12 @@ public:
         FPos += n;
         return p;
     }
+    // The next n bytes, consumed, when the source lends its memory (a memory stream): they stay
+    // valid while the source lives. Null for other sources, whose buffer is reused.
+    const unsigned char* BorrowLent(std::size_t n) {
+        if (FPos == FLen && n > 0) Fill();
+        return FData != FBuffer ? Borrow(n) : nullptr;
+    }
     // Skips the whole value that starts at the next byte.
     void SkipValue(int depth = 0);
 
