@@ -32,10 +32,14 @@ bool IsIdentifier(std::string_view name, bool dotted) {
 }
 
 bool IsKeyword(std::string_view name) {
-    std::string lower(name);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower == "object" || lower == "inherited" || lower == "inline" || lower == "end";
+    for (const std::string_view keyword : {"object", "inherited", "inline", "end"}) {
+        if (name.size() != keyword.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < name.size() && same; ++i)
+            same = (name[i] | 0x20) == keyword[i];
+        if (same) return true;
+    }
+    return false;
 }
 
 bool IsFloatWord(std::string_view name) {

@@ -88,23 +88,81 @@ bool FloatsEqual(const TFormValues& a, const TFormItem& x, const TFormValues& b,
     return ParseDecimal(FloatText(a, x)) == ParseDecimal(FloatText(b, y));
 }
 
+// The units of a string one at a time: from a decoded vector, or straight from a Quoted string
+// whose runs are ASCII (what the writer writes), which then needs no decoding and no memory.
+class TUnitVector {
+public:
+    explicit TUnitVector(const std::vector<TStringUnit>& units) : FUnits(units) {}
+    bool Next(TStringUnit& unit) {
+        if (FPos == FUnits.size()) return false;
+        unit = FUnits[FPos++];
+        return true;
+    }
+
+private:
+    const std::vector<TStringUnit>& FUnits;
+    std::size_t FPos = 0;
+};
+
+class TAsciiQuotedUnits {
+public:
+    explicit TAsciiQuotedUnits(std::string_view quoted) : FQuoted(quoted) {}
+    bool Next(TStringUnit& unit) {
+        for (;;) {
+            if (FPos == FQuoted.size()) return false;
+            const char c = FQuoted[FPos];
+            if (FInRun) {
+                if (c != '\'') {
+                    unit = {static_cast<char16_t>(c), false};
+                    ++FPos;
+                    return true;
+                }
+                if (FPos + 1 < FQuoted.size() && FQuoted[FPos + 1] == '\'') {
+                    unit = {u'\'', false}; // two apostrophes stand for one
+                    FPos += 2;
+                    return true;
+                }
+                FInRun = false; // the closing quote
+                ++FPos;
+            } else if (c == '#') {
+                unsigned value = 0;
+                for (++FPos; FPos < FQuoted.size() && FQuoted[FPos] >= '0' && FQuoted[FPos] <= '9';
+                     ++FPos)
+                    value = value * 10 + static_cast<unsigned>(FQuoted[FPos] - '0');
+                unit = {static_cast<char16_t>(value), true};
+                return true;
+            } else {
+                FInRun = true; // the opening quote
+                ++FPos;
+            }
+        }
+    }
+
+private:
+    std::string_view FQuoted;
+    std::size_t FPos = 0;
+    bool FInRun = false;
+};
+
 // An 8-bit string from a binary stream against the units of a text, walked the way the writer
 // escapes it: a double-byte character is one unit, any other byte one unit, which a "#" escape
 // below 256 gives as the byte's value (when the text's escapes are bytes) and anything else as
 // the character (or the byte's value when it forms none).
-bool BytesMatchText(std::string_view bytes, const TCodePage& codePage,
-                    const std::vector<TStringUnit>& units, bool byteEscapes) {
-    std::size_t i = 0, j = 0;
-    for (; i < bytes.size() && j < units.size(); ++j) {
+template <class TUnits>
+bool BytesMatchText(std::string_view bytes, const TCodePage& codePage, TUnits units,
+                    bool byteEscapes) {
+    std::size_t i = 0;
+    TStringUnit u;
+    while (units.Next(u)) {
+        if (i == bytes.size()) return false;
         const auto b = static_cast<std::uint8_t>(bytes[i]);
         if (codePage.IsLeadByte(b) && i + 1 < bytes.size()) {
             const char16_t pair = codePage.DecodePair(b, static_cast<std::uint8_t>(bytes[i + 1]));
-            if (pair != 0 && units[j].Value == pair) {
+            if (pair != 0 && u.Value == pair) {
                 i += 2;
                 continue;
             }
         }
-        const TStringUnit u = units[j];
         // A byte that forms no character is written as its byte value in every mode.
         const char16_t single = codePage.DecodeSingle(b);
         const char16_t expected = single == u'\uFFFD' ? char16_t{b} : single;
@@ -112,36 +170,17 @@ bool BytesMatchText(std::string_view bytes, const TCodePage& codePage,
             return false;
         ++i;
     }
-    return i == bytes.size() && j == units.size();
+    return i == bytes.size();
 }
 
-// The common case of an ASCII 8-bit string against an ASCII text, walked without decoding:
-// every unit is a byte or an escape's value. Nothing when either side is not ASCII.
-std::optional<bool> AsciiBytesMatchQuoted(std::string_view bytes, std::string_view quoted) {
-    if (!IsAscii(bytes) || !IsAscii(quoted)) return std::nullopt;
-    std::size_t i = 0, q = 0;
-    while (q < quoted.size()) {
-        if (quoted[q] == '#') {
-            unsigned value = 0;
-            for (++q; q < quoted.size() && quoted[q] >= '0' && quoted[q] <= '9'; ++q)
-                value = value * 10 + static_cast<unsigned>(quoted[q] - '0');
-            if (i == bytes.size() || value != static_cast<unsigned char>(bytes[i])) return false;
-            ++i;
-            continue;
-        }
-        for (++q; q < quoted.size(); ++q) {
-            if (quoted[q] == '\'') {
-                if (q + 1 == quoted.size() || quoted[q + 1] != '\'') {
-                    ++q; // the closing quote
-                    break;
-                }
-                ++q; // two apostrophes stand for one
-            }
-            if (i == bytes.size() || bytes[i] != quoted[q]) return false;
-            ++i;
-        }
-    }
-    return i == bytes.size();
+bool BytesMatchText(const TFormValues& a, const TFormItem& x, const TFormValues& b,
+                    const TFormItem& y) {
+    const TCodePage& codePage = TCodePage::Get(a.CodePage);
+    const std::string_view quoted = b.Name(y);
+    if (IsAscii(quoted))
+        return BytesMatchText(a.Name(x), codePage, TAsciiQuotedUnits(quoted), b.ByteEscapes);
+    const std::vector<TStringUnit> units = b.StringUnits(y);
+    return BytesMatchText(a.Name(x), codePage, TUnitVector(units), b.ByteEscapes);
 }
 
 bool SameValues(const std::vector<TStringUnit>& p, const std::vector<TStringUnit>& q) {
@@ -154,16 +193,8 @@ bool StringsEqual(const TFormValues& a, const TFormItem& x, const TFormValues& b
     const bool xBytes = x.StringForm() == TStringForm::Bytes;
     const bool yBytes = y.StringForm() == TStringForm::Bytes;
     if (xBytes && yBytes && a.CodePage == b.CodePage) return a.Name(x) == b.Name(y);
-    if (xBytes && y.StringForm() == TStringForm::Quoted)
-        if (const auto equal = AsciiBytesMatchQuoted(a.Name(x), b.Name(y))) return *equal;
-    if (yBytes && x.StringForm() == TStringForm::Quoted)
-        if (const auto equal = AsciiBytesMatchQuoted(b.Name(y), a.Name(x))) return *equal;
-    if (xBytes && y.StringForm() == TStringForm::Quoted)
-        return BytesMatchText(a.Name(x), TCodePage::Get(a.CodePage), b.StringUnits(y),
-                              b.ByteEscapes);
-    if (yBytes && x.StringForm() == TStringForm::Quoted)
-        return BytesMatchText(b.Name(y), TCodePage::Get(b.CodePage), a.StringUnits(x),
-                              a.ByteEscapes);
+    if (xBytes && y.StringForm() == TStringForm::Quoted) return BytesMatchText(a, x, b, y);
+    if (yBytes && x.StringForm() == TStringForm::Quoted) return BytesMatchText(b, y, a, x);
     return SameValues(a.StringUnits(x), b.StringUnits(y));
 }
 

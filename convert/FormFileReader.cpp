@@ -44,7 +44,8 @@ std::string TFormFileReader::ReadBytes(const std::filesystem::path& file) {
 TFormValues TFormFileReader::Read(const std::filesystem::path& file, const TCodePage& codePage) {
     {
         TFileStream input(file, TFileMode::fmOpenRead);
-        if (DetectDfmFormat(input) == dfBinary) return TBinaryFormReader::Read(input, codePage);
+        if (DetectDfmFormatStrictly(input) == dfBinary)
+            return TBinaryFormReader::Read(input, codePage);
     }
     return TTextFormReader::Read(ReadBytes(file), codePage, DisplayName(file));
 }

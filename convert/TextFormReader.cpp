@@ -597,10 +597,12 @@ std::string TTextFormReader::Found(const char* at) const {
         const char* end = at + 1;
         while (end != FEnd && end - at < 40 && (ClassOf(*end) & cIdent || *end == '.'))
             ++end;
-        return Quote(std::string_view(at, static_cast<std::size_t>(end - at)));
+        const std::string_view word(at, static_cast<std::size_t>(end - at));
+        // Messages are UTF-8: bytes of a code page or a broken sequence are named by value.
+        if (IsWellFormedUtf8(word)) return Quote(word);
     }
     if (c == '\'') return "a string";
-    if (c < 32 || c == 127) return "the character #" + std::to_string(c);
+    if (c < 32 || c >= 127) return "the byte #" + std::to_string(c);
     return Quote(std::string_view(at, 1));
 }
 

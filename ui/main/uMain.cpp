@@ -2,6 +2,7 @@
 
 #include "AccessibleFrame.h"
 #include "BatchConverter.h"
+#include "ConvertOptionsMenu.h"
 #include "Dialogs.h"
 #include "FileListModel.h"
 #include "FileListView.h"
@@ -132,6 +133,8 @@ void TfrmMain::CreateControls() {
     FileList = new TFileListModel(this);
     FileList->SetImages(ImageList1);
     Converter = new TBatchConverter(FileList, this);
+    ConvertOptions = new TConvertOptionsMenu(Converter, this);
+    ConvertOptions->AttachTo(btnConvert);
     ListView1 = new TFileListView(this);
     ListView1->setObjectName("ListView1");
     ListView1->setModel(FileList);
