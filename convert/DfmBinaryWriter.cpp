@@ -5,8 +5,11 @@
 #include "FormStreamReader.h"
 #include "Utf8.h"
 
+#include <cerrno>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -90,6 +93,26 @@ template <class T> T ParseNumber(std::string_view text, const char* what) {
     if (error == std::errc::result_out_of_range)
         Refuse(std::string(what) + " '" + std::string(text) + "' out of range");
     return value;
+}
+
+long double ParseLongDouble(std::string_view text, const char* what) {
+#ifdef __MINGW32__
+    // MinGW's from_chars reads a long double at double precision; its own strtold is exact.
+    std::string copy(text);
+    const char point = *std::localeconv()->decimal_point;
+    for (char& c : copy)
+        if (c == '.') c = point;
+    char* end = nullptr;
+    errno = 0;
+    const long double value = __mingw_strtold(copy.c_str(), &end);
+    if (copy.empty() || end != copy.c_str() + copy.size())
+        Refuse("malformed " + std::string(what) + " '" + std::string(text) + "'");
+    if (errno == ERANGE && std::isinf(value))
+        Refuse(std::string(what) + " '" + std::string(text) + "' out of range");
+    return value;
+#else
+    return ParseNumber<long double>(text, what);
+#endif
 }
 
 } // namespace
@@ -358,7 +381,7 @@ void TDfmBinaryWriter::Float(const TFormItem& item) {
     case TFloatKind::Currency: {
         // The text is the stored integer (the amount times 10000) in the general form.
         if (inf || nan) Refuse("currency value " + std::string(text));
-        const long double value = std::nearbyint(ParseNumber<long double>(text, "currency value"));
+        const long double value = std::nearbyint(ParseLongDouble(text, "currency value"));
         if (!(value >= -0x1p63L && value < 0x1p63L)) Refuse("currency value out of range");
         Byte(vaCurrency);
         Int(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)), 8);
@@ -373,7 +396,7 @@ void TDfmBinaryWriter::Float(const TFormItem& item) {
         } else if constexpr (std::numeric_limits<long double>::digits == 64 &&
                              sizeof(long double) >= 10) {
             // The x87 extended format: the first ten bytes are the stored value.
-            const long double value = ParseNumber<long double>(text, "float value");
+            const long double value = ParseLongDouble(text, "float value");
             unsigned char bytes[sizeof(long double)];
             std::memcpy(bytes, &value, sizeof value);
             const TExtended extended = TExtended::FromBytes(bytes);

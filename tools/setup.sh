@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the program, its tests, benchmarks and fuzz target need.
 # The window tests that need a real desktop run on Xvfb with openbox, driven by xdotool and
-# read with xprop (x11-utils) and libxcb.
+# read with xprop (x11-utils) and libxcb. The Debian package is made by cpack with dpkg-dev
+# and checked by lintian.
 set -euo pipefail
 
 packages=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
           qt6-base-dev libqscintilla2-qt6-dev clang-14 libclang-rt-14-dev fonts-dejavu-core
-          xvfb xauth openbox xdotool x11-utils libxcb1-dev)
+          xvfb xauth openbox xdotool x11-utils libxcb1-dev
+          dpkg-dev lintian)
 
 missing=()
 for p in "${packages[@]}"; do
