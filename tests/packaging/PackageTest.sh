@@ -27,6 +27,7 @@ cat >"$out/expected" <<'LIST'
 /usr/bin/VeskDfmConvert
 /usr/bin/veskdfm
 /usr/share/applications/VeskDfmConvert.desktop
+/usr/share/doc/veskdfmconvert/copyright
 /usr/share/icons/hicolor/128x128/apps/VeskDfmConvert.png
 /usr/share/icons/hicolor/48x48/apps/VeskDfmConvert.png
 /usr/share/man/man1/VeskDfmConvert.1.gz
@@ -61,10 +62,9 @@ if dpkg-deb -f "$deb" Description | grep -q '^ ;'; then
 fi
 
 if command -v lintian >/dev/null; then
-    # The project has chosen no licence yet, so the package has no copyright file; a
-    # package made by cpack has no Debian changelog. Everything else must be clean.
+    # A package made by cpack has no Debian changelog. Everything else must be clean.
     if ! lintian --fail-on error,warning --suppress-tags \
-        no-copyright-file,no-changelog,debian-changelog-file-missing "$deb"; then
+        no-changelog,debian-changelog-file-missing "$deb"; then
         status=1
     fi
 else
