@@ -13,7 +13,7 @@ int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     int status = ecOk;
     for (const std::string& path : ExpandFormPaths(options.Paths, options.Recursive)) {
         try {
-            TFileStream input(path, TFileMode::fmOpenRead);
+            TFileStream input(PathFromUtf8(path), TFileMode::fmOpenRead);
             if (DetectDfmFormat(input) != dfBinary) continue;
             out << path << '\n';
         } catch (const Exception& e) {

@@ -14,7 +14,8 @@ int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
     TProgressCounter progress(err, errIsTerminal, static_cast<int>(files.size()));
     for (const std::string& path : files) {
         try {
-            const TDfmFormat format = ConvertDfmFile(path, options.Backup, options.CodePage);
+            const TDfmFormat format =
+                ConvertDfmFile(PathFromUtf8(path), options.Backup, options.CodePage);
             if (format == dfBinary) ++converted;
             progress.Clear();
             out << DfmStatusText(format) << '\t' << path << '\n';

@@ -3,6 +3,7 @@
 #include "ConvertDfmToText.h"
 #include "Exceptions.h"
 #include "FileStream.h"
+#include "FormPaths.h"
 
 namespace vesk {
 
@@ -10,7 +11,7 @@ int RunDetect(const TCliOptions& options, std::ostream& out, std::ostream& err) 
     int status = ecOk;
     for (const std::string& path : options.Paths) {
         try {
-            TFileStream input(path, TFileMode::fmOpenRead);
+            TFileStream input(PathFromUtf8(path), TFileMode::fmOpenRead);
             out << DfmFormatName(DetectDfmFormat(input)) << '\t' << path << '\n';
         } catch (const Exception& e) {
             err << "veskdfm: " << e.Message() << '\n';

@@ -14,6 +14,15 @@ bool EndsWithSeparator(const std::string& path) {
 #endif
 }
 
+// Windows takes '/' for '\\' too, the finder only its own separator.
+std::string NativeSeparators(std::string path) {
+#ifdef _WIN32
+    for (char& c : path)
+        if (c == '/') c = '\\';
+#endif
+    return path;
+}
+
 #ifdef _WIN32
 constexpr const char* FormMask = "\\*.dfm";
 #else
@@ -36,10 +45,16 @@ std::vector<std::string> ExpandFormPaths(const std::vector<std::string>& paths, 
             continue;
         }
         // Files are collected before any is converted, so no folder changes while it is listed.
-        finder.SetFileMasks({EndsWithSeparator(path) ? path + (FormMask + 1) : path + FormMask});
+        const std::string folder = NativeSeparators(path);
+        finder.SetFileMasks(
+            {EndsWithSeparator(folder) ? folder + (FormMask + 1) : folder + FormMask});
         finder.Execute();
     }
     return files;
+}
+
+std::filesystem::path PathFromUtf8(const std::string& path) {
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
 
 } // namespace vesk

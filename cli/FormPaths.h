@@ -1,6 +1,7 @@
 // The form files that veskdfm's path arguments stand for.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,5 +11,8 @@ namespace vesk {
 // mask folder + "*.dfm" (sub-folders too when recursive), in the finder's order; any other
 // argument is taken as given, so a missing file fails later with the converter's message.
 std::vector<std::string> ExpandFormPaths(const std::vector<std::string>& paths, bool recursive);
+
+// The file a path argument (UTF-8, as veskdfm receives them on every system) names.
+std::filesystem::path PathFromUtf8(const std::string& path);
 
 } // namespace vesk

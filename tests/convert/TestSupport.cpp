@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "ConvertDfmToText.h"
+#include "FileStream.h"
 #include "MemoryStream.h"
 
 #include <cctype>
@@ -8,6 +9,12 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#endif
 
 namespace vesk::test {
 
@@ -41,6 +48,39 @@ std::string ConvertBytes(const std::string& binaryForm, unsigned codePage) {
     ConvertDfmStream(input, output, codePage);
     return output.Bytes();
 }
+
+#ifdef _WIN32
+
+std::string NoSuchFileText() {
+    return SystemErrorText(ERROR_FILE_NOT_FOUND);
+}
+
+std::string FileExistsText() {
+    return SystemErrorText(ERROR_ALREADY_EXISTS);
+}
+
+bool CreateFileLink(const std::filesystem::path& target, const std::filesystem::path& link) {
+    return CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+}
+
+#else
+
+std::string NoSuchFileText() {
+    return SystemErrorText(ENOENT);
+}
+
+std::string FileExistsText() {
+    return SystemErrorText(EEXIST);
+}
+
+bool CreateFileLink(const std::filesystem::path& target, const std::filesystem::path& link) {
+    std::error_code error;
+    std::filesystem::create_symlink(target, link, error);
+    return !error;
+}
+
+#endif
 
 std::filesystem::path RealFormsDir() {
     const std::filesystem::path dir = std::filesystem::path(VESK_SHARED_DIR) / "realforms";

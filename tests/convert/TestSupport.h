@@ -16,6 +16,14 @@ std::string Hex(const std::string& text);
 // The converter's output for a binary form held in memory.
 std::string ConvertBytes(const std::string& binaryForm, unsigned codePage);
 
+// The system's texts for a missing file and for a name that is taken, as error messages end.
+std::string NoSuchFileText();
+std::string FileExistsText();
+
+// Makes link a symbolic link to the file target; false when the system or the user's rights
+// allow none (Windows without developer mode).
+bool CreateFileLink(const std::filesystem::path& target, const std::filesystem::path& link);
+
 // The folder of real binary form files, or an empty path when it is not beside the project.
 std::filesystem::path RealFormsDir();
 
