@@ -1,6 +1,8 @@
 // veskdfm's command line: the command, its options and its paths.
 #pragma once
 
+#include "StringMode.h"
+
 #include <string>
 #include <vector>
 
@@ -16,7 +18,11 @@ struct TCliOptions {
     std::string Command;
     bool Backup = false;
     bool Recursive = false;
-    unsigned CodePage = 0; // 0 until resolved: the user's locale's code page
+    unsigned CodePage = 0;         // 0 until resolved: the user's locale's code page
+    bool CodePageFromForm = false; // --codepage auto
+    TStringMode Strings = TStringMode::Bytes;
+    bool ToBinary = false;
+    std::string Mask = "*.dfm"; // names of form files in folders; ";" between patterns
     std::vector<std::string> Paths;
 };
 

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "ConvertDfmToText.h"
+#include "FindingsReport.h"
 #include "FormPaths.h"
 #include "ProgressCounter.h"
 
@@ -10,15 +11,21 @@ int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
                bool errIsTerminal) {
     int status = ecOk;
     int converted = 0;
-    const std::vector<std::string> files = ExpandFormPaths(options.Paths, options.Recursive);
+    const std::vector<std::string> files =
+        ExpandFormPaths(options.Paths, options.Recursive, options.Mask);
     TProgressCounter progress(err, errIsTerminal, static_cast<int>(files.size()));
     for (const std::string& path : files) {
         try {
+            TTextFindings findings;
             const TDfmFormat format =
-                ConvertDfmFile(PathFromUtf8(path), options.Backup, options.CodePage);
+                ConvertDfmFile(PathFromUtf8(path), options.Backup, TextOptions(options), &findings);
             if (format == dfBinary) ++converted;
             progress.Clear();
             out << DfmStatusText(format) << '\t' << path << '\n';
+            if (format == dfBinary) {
+                out.flush(); // the warnings follow their file's status line
+                ReportFindings(err, path, findings, options, true);
+            }
         } catch (const Exception& e) {
             progress.Clear();
             out.flush();

@@ -4,7 +4,7 @@
 
 namespace vesk {
 
-TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage) {
+TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage, TStringMode strings) {
     SkipResourceHeader(input);
     TFormStreamReader reader(input, codePage);
     reader.CheckSignature();
@@ -12,9 +12,22 @@ TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage) {
     TDfmText result;
     // Room for the byte-order mark in front, so the finished text is one contiguous block.
     result.FBuffer.Append("\xEF\xBB\xBF", 3);
-    TDfmTextWriter writer(reader, result.FBuffer);
+    TDfmTextWriter writer(reader, result.FBuffer, strings);
     writer.WriteObject();
     result.FStart = writer.NeedsUtf8() ? 0 : 3;
+    result.FFindings.CodePage = codePage.Number();
+    result.FFindings.DifferingCharacters =
+        strings == TStringMode::Bytes ? writer.DifferingCharacters() : 0;
+    result.FFindings.UsedCodePage = writer.UsedCodePage();
+    return result;
+}
+
+TDfmText ConvertDfmToText(TStream& input, const TTextOptions& options) {
+    const TFormCharset* charset = RootFormCharset(input);
+    unsigned codePage = options.CodePage != 0 ? options.CodePage : SystemCodePage();
+    if (options.CodePageFromForm && charset) codePage = charset->CodePage;
+    TDfmText result = ConvertDfmToText(input, TCodePage::Get(codePage), options.Strings);
+    result.FFindings.FormCharset = charset;
     return result;
 }
 

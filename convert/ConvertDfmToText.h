@@ -4,14 +4,41 @@
 #include "CodePage.h"
 #include "DfmFormat.h"
 #include "Exceptions.h"
+#include "FormCharset.h"
 #include "FormStreamReader.h"
 #include "Stream.h"
+#include "StringMode.h"
 #include "TextBuffer.h"
 
 #include <filesystem>
 #include <string_view>
 
 namespace vesk {
+
+// How a binary form becomes text.
+struct TTextOptions {
+    unsigned CodePage = 0;         // of the 8-bit strings; 0: the system code page
+    bool CodePageFromForm = false; // take it from the root's Font.Charset when that names one
+    TStringMode Strings = TStringMode::Bytes;
+};
+
+// What a conversion learnt about the form besides its text.
+struct TTextFindings {
+    // The code page the 8-bit strings were read in.
+    unsigned CodePage = 0;
+    // The character set that the root's Font.Charset names, when it stands for a code page.
+    const TFormCharset* FormCharset = nullptr;
+    // Bytes mode: characters written as a byte value that Unicode IDEs read as another one.
+    std::size_t DifferingCharacters = 0;
+    // A byte above 127 of an 8-bit string or set member was read through the code page.
+    bool UsedCodePage = false;
+
+    // The form names a character set whose code page is not the one used, and holds text that
+    // the code page changes.
+    bool CharsetMismatch() const {
+        return FormCharset && FormCharset->CodePage != CodePage && UsedCodePage;
+    }
+};
 
 // The text form of one binary form stream, assembled in memory: the UTF-8 byte-order mark
 // when a name or identifier needed it, then the text.
@@ -20,15 +47,22 @@ public:
     std::string_view Bytes() const { return FBuffer.View().substr(FStart); }
     bool HasByteOrderMark() const { return FStart == 0; }
 
+    const TTextFindings& Findings() const { return FFindings; }
+
 private:
-    friend TDfmText ConvertDfmToText(TStream&, const TCodePage&);
+    friend TDfmText ConvertDfmToText(TStream&, const TCodePage&, TStringMode);
+    friend TDfmText ConvertDfmToText(TStream&, const TTextOptions&);
     TTextBuffer FBuffer;
     std::size_t FStart = 0;
+    TTextFindings FFindings;
 };
 
 // Converts the binary form file that Input holds from its position 0 (where it stands).
 // Raises the reader's and writer's errors; then nothing has been produced.
-TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage);
+TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage,
+                          TStringMode strings = TStringMode::Bytes);
+// The same with the code page chosen by Options; also finds the form's character set.
+TDfmText ConvertDfmToText(TStream& input, const TTextOptions& options);
 
 // The same, written to Output in one write. On failure nothing is written to Output.
 void ConvertDfmStream(TStream& input, TStream& output, unsigned codePage = SystemCodePage());
@@ -39,7 +73,12 @@ TDfmFormat DetectDfmFormat(TStream& stream);
 // Replaces a binary form file by its text form in place, keeping the old file as
 // FileName + ".bak" when Backup is set; other formats are left untouched. Returns the
 // format found. A file reported as dfBinary has been replaced; every failure raises.
+// Findings, when given, receives what the conversion of a binary file learnt.
 TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName, bool backup,
-                          unsigned codePage = SystemCodePage());
+                          const TTextOptions& options, TTextFindings* findings = nullptr);
+inline TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName, bool backup,
+                                 unsigned codePage = SystemCodePage()) {
+    return ConvertDfmFile(fileName, backup, TTextOptions{codePage});
+}
 
 } // namespace vesk

@@ -115,8 +115,10 @@ bool Exists(const std::filesystem::path& path) {
 
 } // namespace
 
-TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName, bool backup, unsigned codePage) {
-    const TCodePage& pages = TCodePage::Get(codePage);
+TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName, bool backup,
+                          const TTextOptions& options, TTextFindings* findings) {
+    // An unknown code page fails before anything is created.
+    TCodePage::Get(options.CodePage != 0 ? options.CodePage : SystemCodePage());
     TFileStream source(fileName, TFileMode::fmOpenRead);
     const TDfmFormat format = DetectDfmFormat(source);
     if (format != dfBinary) return format;
@@ -128,7 +130,8 @@ TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName, bool backup, un
 
     {
         // The whole text is in memory before the first byte reaches the temporary file.
-        const TDfmText text = ConvertDfmToText(source, pages);
+        const TDfmText text = ConvertDfmToText(source, options);
+        if (findings) *findings = text.Findings();
         const std::string_view bytes = text.Bytes();
         std::size_t done = 0;
         while (done < bytes.size()) {

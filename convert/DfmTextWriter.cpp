@@ -66,8 +66,8 @@ bool IsSpecial(unsigned unit) {
 
 } // namespace
 
-TDfmTextWriter::TDfmTextWriter(TFormStreamReader& reader, TTextBuffer& text)
-    : FReader(reader), FText(text) {}
+TDfmTextWriter::TDfmTextWriter(TFormStreamReader& reader, TTextBuffer& text, TStringMode strings)
+    : FReader(reader), FText(text), FStrings(strings) {}
 
 void TDfmTextWriter::Enter() {
     if (++FDepth > MaxNestingDepth) RaiseNestingTooDeep();
@@ -188,7 +188,7 @@ void TDfmTextWriter::WriteValue() {
         const std::int32_t n = k == vaString ? FReader.TakeKind() : FReader.ReadInt32();
         FBytes.clear();
         FReader.ReadString(static_cast<std::size_t>(std::max(0, n)), FBytes);
-        WriteString(reinterpret_cast<const unsigned char*>(FBytes.data()), FBytes.size());
+        WriteByteString(FBytes);
         break;
     }
     case vaBinary:
@@ -226,7 +226,10 @@ void TDfmTextWriter::WriteValue() {
         const auto* b = reinterpret_cast<const unsigned char*>(FBytes.data());
         for (std::size_t i = 0; i < units; ++i)
             FUnits[i] = static_cast<char16_t>(b[2 * i] | b[2 * i + 1] << 8);
-        WriteString(FUnits.data(), FUnits.size());
+        if (FStrings == TStringMode::Utf8)
+            WriteUtf8String(FUnits.data(), FUnits.size());
+        else
+            WriteString(FUnits.data(), FUnits.size());
         break;
     }
     case vaUTF8String: {
@@ -234,7 +237,10 @@ void TDfmTextWriter::WriteValue() {
         FBytes.clear();
         FReader.ReadString(static_cast<std::size_t>(std::max(0, FReader.ReadInt32())), FBytes);
         FUnits = DecodeUtf8Strict(FBytes).value_or(std::u16string());
-        WriteString(FUnits.data(), FUnits.size());
+        if (FStrings == TStringMode::Utf8)
+            WriteUtf8String(FUnits.data(), FUnits.size());
+        else
+            WriteString(FUnits.data(), FUnits.size());
         break;
     }
     case vaInt64:
@@ -269,11 +275,16 @@ void TDfmTextWriter::WriteSet() {
         FReader.ReadNameBytes(FBytes);
         if (FBytes.empty()) break;
         if (!first) Literal(", ");
-        // Members are written in the system code page, never as UTF-8.
-        if (IsAscii(FBytes))
+        // Members are written in the system code page, never as UTF-8, except in a text that
+        // is UTF-8 as a whole.
+        if (IsAscii(FBytes)) {
             Literal(FBytes);
-        else
+        } else if (FStrings == TStringMode::Utf8) {
+            WriteIdentifier(FBytes);
+        } else {
+            FUsedCodePage = true;
             Literal(codePage.Encode(Utf8ToUtf16(FBytes)));
+        }
     }
     Literal("]");
 }
@@ -338,6 +349,46 @@ void TDfmTextWriter::WriteBinary() {
     Literal("}");
 }
 
+void TDfmTextWriter::WriteByteString(const std::string& bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (IsAscii(bytes)) {
+        WriteString(b, bytes.size()); // the same text in every mode
+        return;
+    }
+    FUsedCodePage = true;
+    if (FStrings == TStringMode::Bytes) {
+        WriteString(b, bytes.size());
+        return;
+    }
+    // One UTF-16 unit per character; a byte that forms no character keeps its byte value.
+    const TCodePage& codePage = FReader.CodePage();
+    FUnits.resize(bytes.size());
+    FRawBytes.clear();
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        char16_t unit = b[i];
+        if (b[i] > 127) {
+            const char16_t pair = codePage.IsLeadByte(b[i]) && i + 1 < bytes.size()
+                                      ? codePage.DecodePair(b[i], b[i + 1])
+                                      : 0;
+            if (pair != 0) {
+                unit = pair;
+                ++i;
+            } else if (codePage.DecodeSingle(b[i]) != u'\uFFFD') {
+                unit = codePage.DecodeSingle(b[i]);
+            } else {
+                FRawBytes.resize(bytes.size());
+                FRawBytes[n] = 1;
+            }
+        }
+        FUnits[n++] = unit;
+    }
+    if (FStrings == TStringMode::Utf8)
+        WriteUtf8String(FUnits.data(), n, FRawBytes.empty() ? nullptr : FRawBytes.data());
+    else
+        WriteString(FUnits.data(), n);
+}
+
 // The string rule: runs of plain units in quotes, every other unit as "#" and a number,
 // at most 64 units to an output line. An 8-bit string's double-byte character is one escape
 // of its UTF-16 value; its other bytes escape their byte value.
@@ -355,12 +406,16 @@ template <class Unit> void TDfmTextWriter::WriteString(const Unit* units, std::s
         if (IsSpecial(units[i])) {
             unsigned value = units[i];
             if constexpr (sizeof(Unit) == 1) {
-                if (codePage.IsLeadByte(units[i]) && i + 1 < count) {
-                    const char16_t pair = codePage.DecodePair(units[i], units[i + 1]);
-                    if (pair != 0) {
-                        value = pair;
-                        ++i;
-                    }
+                const char16_t pair = codePage.IsLeadByte(units[i]) && i + 1 < count
+                                          ? codePage.DecodePair(units[i], units[i + 1])
+                                          : 0;
+                if (pair != 0) {
+                    value = pair;
+                    ++i;
+                } else if (value > 127) {
+                    // Unicode IDEs read this escape as the unit of the byte's value.
+                    const char16_t unit = codePage.DecodeSingle(units[i]);
+                    if (unit != u'\uFFFD' && unit != value) ++FDiffering;
                 }
             }
             ++i;
@@ -383,6 +438,79 @@ template <class Unit> void TDfmTextWriter::WriteString(const Unit* units, std::s
             FText.Advance(i - k + 2);
         }
         if (brk && i < count) {
+            Literal(" +");
+            LineBreak();
+            j = i;
+        }
+    }
+    --FIndent;
+}
+
+// The string rule of the UTF-8 text: runs of characters from 32 on (the apostrophe and C1
+// controls excepted) in quotes as UTF-8, other units and unpaired surrogates escaped, at most 64
+// units to a line. A surrogate pair is never split between runs. Units marked in Raw stand for
+// bytes that form no character and are escaped too.
+void TDfmTextWriter::WriteUtf8String(const char16_t* units, std::size_t count,
+                                     const std::uint8_t* raw) {
+    if (count == 0) {
+        Literal("''");
+        return;
+    }
+    const auto isHigh = [](char16_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+    const auto isLow = [](char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+    // Units in a pair: 2 for a surrogate pair at i, 1 for a plain unit, 0 for a special one.
+    const auto plain = [&](std::size_t i) -> std::size_t {
+        const char16_t u = units[i];
+        // C1 controls are escaped too: a readable text holds no invisible characters.
+        if (u < 32 || u == 39 || (u >= 0x80 && u < 0xA0) || isLow(u) || (raw && raw[i])) return 0;
+        if (!isHigh(u)) return 1;
+        return i + 1 < count && isLow(units[i + 1]) ? 2 : 0;
+    };
+    ++FIndent;
+    if (count > LineUnits) LineBreak();
+    std::size_t i = 0, j = 0;
+    while (i < count) {
+        std::size_t step = plain(i);
+        if (step == 0) {
+            char* out = FText.Grow(8);
+            *out = '#';
+            FText.Advance(static_cast<std::size_t>(
+                std::to_chars(out + 1, out + 8, unsigned{units[i]}).ptr - out));
+            ++i;
+        } else {
+            char* out = FText.Grow(2);
+            *out = '\'';
+            FText.Advance(1);
+            do {
+                char32_t c = units[i];
+                if (step == 2) c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+                if (c < 0x80) {
+                    FText.Append(static_cast<char>(c));
+                } else {
+                    FNeedsUtf8 = true;
+                    char* p = FText.Grow(4);
+                    if (c < 0x800) {
+                        p[0] = static_cast<char>(0xC0 | c >> 6);
+                        p[1] = static_cast<char>(0x80 | (c & 0x3F));
+                        FText.Advance(2);
+                    } else if (c < 0x10000) {
+                        p[0] = static_cast<char>(0xE0 | c >> 12);
+                        p[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+                        p[2] = static_cast<char>(0x80 | (c & 0x3F));
+                        FText.Advance(3);
+                    } else {
+                        p[0] = static_cast<char>(0xF0 | c >> 18);
+                        p[1] = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+                        p[2] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+                        p[3] = static_cast<char>(0x80 | (c & 0x3F));
+                        FText.Advance(4);
+                    }
+                }
+                i += step;
+            } while (i < count && i - j < LineUnits && (step = plain(i)) != 0);
+            FText.Append('\'');
+        }
+        if (i - j >= LineUnits && i < count) {
             Literal(" +");
             LineBreak();
             j = i;

@@ -2,9 +2,12 @@
 #pragma once
 
 #include "FormStreamReader.h"
+#include "StringMode.h"
 #include "TextBuffer.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vesk {
 
@@ -12,12 +15,18 @@ namespace vesk {
 // names that error messages quote. Values are taken from the reader and written at once.
 class TDfmTextWriter {
 public:
-    TDfmTextWriter(TFormStreamReader& reader, TTextBuffer& text);
+    TDfmTextWriter(TFormStreamReader& reader, TTextBuffer& text,
+                   TStringMode strings = TStringMode::Bytes);
 
     // Writes one object record with its properties and children.
     void WriteObject();
     // True once a name or identifier needed more than seven bits.
     bool NeedsUtf8() const { return FNeedsUtf8; }
+    // Bytes mode: characters of 8-bit strings written as a byte value that Unicode IDEs,
+    // which read every escape as a UTF-16 unit, take for another character.
+    std::size_t DifferingCharacters() const { return FDiffering; }
+    // True once a byte above 127 of an 8-bit string or set member was read through the code page.
+    bool UsedCodePage() const { return FUsedCodePage; }
 
 private:
     void WriteProperty();
@@ -27,7 +36,10 @@ private:
     void WriteCollection();
     void WriteBinary();
     void WriteIdentifier(std::string_view utf8);
+    void WriteByteString(const std::string& bytes);
     template <class Unit> void WriteString(const Unit* units, std::size_t count);
+    void WriteUtf8String(const char16_t* units, std::size_t count,
+                         const std::uint8_t* raw = nullptr);
 
     void Indentation();
     void LineBreak();
@@ -41,11 +53,15 @@ private:
     TTextBuffer& FText;
     int FIndent = 0;
     int FDepth = 0;
+    TStringMode FStrings;
     bool FNeedsUtf8 = false;
-    std::string FObjectName;   // UTF-8
-    std::string FPropertyName; // UTF-8
-    std::string FBytes;        // scratch for names and strings
-    std::u16string FUnits;     // scratch for UTF-16 strings
+    bool FUsedCodePage = false;
+    std::size_t FDiffering = 0;
+    std::string FObjectName;             // UTF-8
+    std::string FPropertyName;           // UTF-8
+    std::string FBytes;                  // scratch for names and strings
+    std::u16string FUnits;               // scratch for UTF-16 strings
+    std::vector<std::uint8_t> FRawBytes; // FUnits that stand for bytes forming no character
 };
 
 } // namespace vesk

@@ -1,0 +1,24 @@
+#include "FindingsReport.h"
+
+namespace vesk {
+
+TTextOptions TextOptions(const TCliOptions& options) {
+    return {options.CodePage, options.CodePageFromForm, options.Strings};
+}
+
+void ReportFindings(std::ostream& err, const std::string& path, const TTextFindings& findings,
+                    const TCliOptions& options, bool codePageNote) {
+    if (codePageNote && findings.FormCharset && findings.CodePage != options.CodePage)
+        err << "veskdfm: " << path << ": read as " << findings.CodePage
+            << ", which the form names (" << findings.FormCharset->Name << ")\n";
+    if (const std::size_t n = findings.DifferingCharacters)
+        err << "veskdfm: " << path << ": " << n << (n == 1 ? " character" : " characters")
+            << " will read differently in Unicode IDEs; --strings unicode keeps "
+            << (n == 1 ? "it" : "them") << '\n';
+    if (findings.CharsetMismatch())
+        err << "veskdfm: " << path << ": the form names " << findings.FormCharset->Name << " ("
+            << findings.FormCharset->CodePage << ") but was read as " << findings.CodePage
+            << "; --codepage auto reads it as " << findings.FormCharset->CodePage << '\n';
+}
+
+} // namespace vesk

@@ -1,0 +1,48 @@
+// Whether git's attribute files make a checkout convert the line ends of a file.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vesk {
+
+// The attribute line that turns end-of-line conversion on for a file.
+struct TEolConversion {
+    std::filesystem::path AttributesFile;
+    int Line = 0;
+    std::string Text; // the line as written
+};
+
+// Answers for files inside git working trees, reading each attributes file once: the
+// .gitattributes files from the working tree's top down to the file's folder, then
+// .git/info/attributes, later lines overriding earlier ones as git applies them. Patterns
+// follow git's rules (a pattern without "/" matches the name at any depth, "**" spans
+// folders); of the macros only the built-in "binary" is known.
+class TGitAttributes {
+public:
+    // The line that makes git convert the file's line ends on checkout ("text", "crlf", or
+    // "eol=..." while text is not unset), or nothing: also for "text=auto", under which git
+    // leaves files holding a 0 byte alone, as binary forms always do, and for a file outside
+    // a working tree.
+    std::optional<TEolConversion> EolConversion(const std::filesystem::path& file);
+
+    // Whether a git pattern matches a path relative to the attributes file's folder ("/"
+    // between names).
+    static bool Matches(const std::string& pattern, const std::string& relativePath);
+
+private:
+    struct TRule {
+        std::string Pattern;
+        std::vector<std::string> Attributes;
+        int Line;
+        std::string Text;
+    };
+    const std::vector<TRule>& RulesOf(const std::filesystem::path& attributesFile);
+
+    std::map<std::filesystem::path, std::vector<TRule>> FFiles;
+};
+
+} // namespace vesk

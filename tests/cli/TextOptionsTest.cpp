@@ -1,0 +1,156 @@
+// veskdfm's choices of how the text is written: --strings, --codepage auto, --mask, and the
+// warnings that go with them.
+#include "FormBuilder.h"
+#include "TestSupport.h"
+#include "VeskDfmCli.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace vesk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFileBytes;
+using test::TFormBuilder;
+using test::WriteFileBytes;
+
+struct TRun {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+TRun Veskdfm(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = RunVeskDfm(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// A root that names RUSSIAN_CHARSET and whose caption is "Иа" in code page 1251.
+const std::string RussianForm = TFormBuilder::WithHeader()
+                                    .Object("TForm1", "Form1")
+                                    .Prop("Caption")
+                                    .String("\xC8\xE0")
+                                    .Prop("Font.Charset")
+                                    .Ident("RUSSIAN_CHARSET")
+                                    .End()
+                                    .End();
+
+std::string Text(const std::string& caption) {
+    return "object Form1: TForm1\r\n  Caption = " + caption +
+           "\r\n  Font.Charset = RUSSIAN_CHARSET\r\nend\r\n";
+}
+
+class TextOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override { WriteFileBytes(F, RussianForm); }
+    test::TTempDir Dir;
+    fs::path F = Dir / "F.dfm";
+};
+
+TEST_F(TextOptionsTest, CatAndConvertWriteEachModeAndWarnWhenTheTextReadsDifferently) {
+    const std::string f = F.string();
+    const std::string differs =
+        "veskdfm: " + f +
+        ": 2 characters will read differently in Unicode IDEs; --strings unicode keeps them\n";
+    const std::string mismatch =
+        "veskdfm: " + f +
+        ": the form names RUSSIAN_CHARSET (1251) but was read as 1252; --codepage auto reads it "
+        "as 1251\n";
+    const std::string readAs = "veskdfm: " + f +
+                               ": read as 1251, which the form names "
+                               "(RUSSIAN_CHARSET)\n";
+    struct TCase {
+        std::vector<std::string> Options;
+        std::string Text, Err, ConvertNote;
+    } cases[] = {
+        {{"--codepage", "1251"}, Text("#200#224"), differs, ""},
+        {{"--codepage", "1251", "--strings", "bytes"}, Text("#200#224"), differs, ""},
+        {{"--codepage=1251", "--strings=unicode"}, Text("#1048#1072"), "", ""},
+        {{"--codepage", "1251", "--strings", "utf8"}, "\xEF\xBB\xBF" + Text("'Иа'"), "", ""},
+        // In 1252 these bytes are the same characters in both readings, but not the form's.
+        {{"--codepage", "1252"}, Text("#200#224"), mismatch, ""},
+        {{"--codepage", "1252", "--strings", "unicode"}, Text("#200#224"), mismatch, ""},
+        {{"--codepage", "1252", "--codepage", "auto"}, Text("#200#224"), differs, readAs},
+        {{"--codepage", "auto", "--codepage", "1251", "--strings", "unicode"},
+         Text("#1048#1072"),
+         "",
+         ""},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::string> args = {"cat"};
+        args.insert(args.end(), c.Options.begin(), c.Options.end());
+        args.push_back(f);
+        const TRun cat = Veskdfm(args);
+        EXPECT_EQ(cat.Status, 0);
+        EXPECT_EQ(cat.Out, c.Text) << args[2];
+        EXPECT_EQ(cat.Err, c.Err) << args[2];
+
+        args[0] = "convert";
+        const TRun convert = Veskdfm(args);
+        EXPECT_EQ(convert.Status, 0);
+        EXPECT_EQ(convert.Out, "Binary->Text\t" + f + "\n1 files converted.\n");
+        EXPECT_EQ(convert.Err, c.ConvertNote + c.Err) << args[2];
+        EXPECT_EQ(ReadFileBytes(F), c.Text);
+        WriteFileBytes(F, RussianForm);
+    }
+}
+
+TEST_F(TextOptionsTest, CatWritesATextFormAsItIs) {
+    const std::string text = "\xEF\xBB\xBFobject Ä: TForm1\nend\n";
+    WriteFileBytes(F, text);
+    const TRun run = Veskdfm({"cat", "--strings", "utf8", F.string()});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, text);
+    EXPECT_EQ(run.Err, "");
+}
+
+TEST_F(TextOptionsTest, MaskNamesTheFormFilesOfFolders) {
+    fs::create_directories(Dir / "sub");
+    for (const char* name : {"a.FMX", "sub/b.xfm", "c.pas", "sub/d.DFM"})
+        WriteFileBytes(Dir / name, RussianForm);
+    auto listed = [&](std::vector<std::string> args) {
+        args.push_back(Dir.Path().string());
+        std::string out = Veskdfm(args).Out;
+        std::vector<std::string> lines;
+        for (std::istringstream in(out); std::getline(in, out);)
+            lines.push_back(fs::path(out).lexically_relative(Dir.Path()).generic_string());
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    using TLines = std::vector<std::string>;
+    EXPECT_EQ(listed({"check", "-r"}), (TLines{"F.dfm", "sub/d.DFM"}));
+    EXPECT_EQ(listed({"check", "-r", "--mask", "*.dfm;*.fmx; *.XFM ;"}),
+              (TLines{"F.dfm", "a.FMX", "sub/b.xfm", "sub/d.DFM"}));
+    EXPECT_EQ(listed({"check", "--mask=*.fmx"}), (TLines{"a.FMX"}));
+    EXPECT_EQ(listed({"check", "-r", "--mask", "*.dfm;*.DFM;?.*"}),
+              (TLines{"F.dfm", "a.FMX", "c.pas", "sub/b.xfm", "sub/d.DFM"}));
+    const TRun converted = Veskdfm({"convert", "-r", "--mask", "*.xfm", Dir.Path().string()});
+    EXPECT_EQ(converted.Out.substr(converted.Out.find('\n') + 1), "1 files converted.\n");
+    EXPECT_EQ(ReadFileBytes(Dir / "sub/b.xfm").substr(0, 6), "object");
+}
+
+TEST(TextOptions, BadValuesAreUsageErrors) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"cat", "--strings", "x.dfm"},
+        {"cat", "--strings", "UTF8", "x.dfm"},
+        {"cat", "--strings"},
+        {"check", "--strings", "utf8", "x.dfm"},
+        {"cat", "--codepage", "automatic", "x.dfm"},
+        {"check", "--codepage", "auto", "x.dfm"},
+        {"convert", "--mask", ";", "x"},
+        {"convert", "--mask", "sub/*.dfm", "x"},
+        {"cat", "--mask", "*.dfm", "x.dfm"},
+        {"cat", "--to-binary", "x.dfm"},
+    };
+    for (const auto& args : cases) {
+        const TRun run = Veskdfm(args);
+        EXPECT_EQ(run.Status, 2) << args[1] << ' ' << args[2];
+        EXPECT_NE(run.Err.find("usage: veskdfm"), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace vesk

@@ -1,0 +1,222 @@
+// veskdfm in git repositories: attribute rules that corrupt binary forms, cat as the diff
+// filter, and the pre-commit hook under contrib/.
+#include "GitAttributes.h"
+#include "TestSupport.h"
+#include "VeskDfmCli.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace vesk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Hex;
+using test::ReadFileBytes;
+using test::WriteFileBytes;
+
+const std::string Binary = Hex("FF0A00 00 3010 00000000 54504630 06 54466F726D31 05 "
+                               "466F726D31 07 43617074696F6E 06 02 B0A1 00 00");
+
+TEST(GitAttributesTest, PatternsFollowGitsRules) {
+    const struct {
+        const char* Pattern;
+        const char* Path;
+        bool Matches;
+    } cases[] = {
+        {"*.dfm", "a.dfm", true},
+        {"*.dfm", "sub/deeper/a.dfm", true},
+        {"*.dfm", "a.DFM", false},
+        {"*.[dD][fF][mM]", "sub/a.DFM", true},
+        {"[!a]*.dfm", "a.dfm", false},
+        {"a?.dfm", "ab.dfm", true},
+        {"/a.dfm", "a.dfm", true},
+        {"/a.dfm", "sub/a.dfm", false},
+        {"sub/*.dfm", "sub/a.dfm", true},
+        {"sub/*.dfm", "sub/x/a.dfm", false},
+        {"sub/*.dfm", "x/sub/a.dfm", false},
+        {"**/forms/*.dfm", "forms/a.dfm", true},
+        {"**/forms/*.dfm", "x/y/forms/a.dfm", true},
+        {"sub/**", "sub/x/a.dfm", true},
+        {"sub/**/*.dfm", "sub/a.dfm", true},
+        {"sub/**/*.dfm", "sub/x/y/a.dfm", true},
+        {"s*b/a.dfm", "s/x/b/a.dfm", false},
+        {"sub/", "sub", false},
+        {"a\\*.dfm", "a*.dfm", true},
+        {"a\\*.dfm", "ab.dfm", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TGitAttributes::Matches(c.Pattern, c.Path), c.Matches)
+            << c.Pattern << " " << c.Path;
+}
+
+struct TRun {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+TRun Veskdfm(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = RunVeskDfm(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// A working tree (its top holds .git) with forms at the top and in sub/.
+class GitTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(Top / ".git/info");
+        fs::create_directories(Top / "sub");
+        WriteFileBytes(Top / "a.dfm", Binary);
+        WriteFileBytes(Top / "sub/b.dfm", Binary);
+    }
+    // The line that converts the form's line ends, as "file:line", or "" for none.
+    std::string Rule(const std::string& form) {
+        TGitAttributes attributes;
+        const auto conversion = attributes.EolConversion(Top / form);
+        if (!conversion) return "";
+        return conversion->AttributesFile.lexically_relative(Top).generic_string() + ":" +
+               std::to_string(conversion->Line);
+    }
+    test::TTempDir Dir;
+    fs::path Top = Dir / "repo";
+};
+
+TEST_F(GitTreeTest, FindsTheLineThatConvertsLineEnds) {
+    const struct {
+        const char* Top;
+        const char* Sub;
+        const char* Info;
+        const char* RuleForA;
+        const char* RuleForB;
+    } cases[] = {
+        {"", "", "", "", ""},
+        {"* text=auto\n", "", "", "", ""},
+        {"* text=auto eol=crlf\n", "", "", "", ""},
+        {"*.dfm text\n", "", "", ".gitattributes:1", ".gitattributes:1"},
+        {"# forms\n*.dfm eol=crlf\n", "", "", ".gitattributes:2", ".gitattributes:2"},
+        {"*.dfm crlf\n", "", "", ".gitattributes:1", ".gitattributes:1"},
+        {"* text\n*.dfm binary\n", "", "", "", ""},
+        {"*.dfm text\n", "*.dfm -text\n", "", ".gitattributes:1", ""},
+        {"*.dfm -text\n", "b.dfm eol=lf\n", "", "", ""},
+        {"*.dfm eol=lf\n", "b.dfm !text\n", "", ".gitattributes:1", ".gitattributes:1"},
+        {"/*.dfm text\n", "", "", ".gitattributes:1", ""},
+        {"sub/*.dfm text\r\n", "", "", "", ".gitattributes:1"},
+        {"*.dfm text\n", "", "*.dfm -text\n", "", ""},
+        {"", "", "**/b.dfm text\n", "", ".git/info/attributes:1"},
+        {"\"*.dfm\" text\n[attr]x text\n", "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        WriteFileBytes(Top / ".gitattributes", c.Top);
+        WriteFileBytes(Top / "sub/.gitattributes", c.Sub);
+        WriteFileBytes(Top / ".git/info/attributes", c.Info);
+        EXPECT_EQ(Rule("a.dfm"), c.RuleForA) << c.Top << "|" << c.Sub << "|" << c.Info;
+        EXPECT_EQ(Rule("sub/b.dfm"), c.RuleForB) << c.Top << "|" << c.Sub << "|" << c.Info;
+    }
+}
+
+TEST_F(GitTreeTest, OutsideAWorkingTreeNothingApplies) {
+    fs::remove_all(Top / ".git");
+    WriteFileBytes(Top / ".gitattributes", "*.dfm text\n");
+    EXPECT_EQ(Rule("a.dfm"), "");
+}
+
+TEST_F(GitTreeTest, CheckWarnsOfConversionButItIsNoError) {
+    WriteFileBytes(Top / ".gitattributes", "*.dfm text\n");
+    WriteFileBytes(Top / "sub/.gitattributes", "*.dfm binary\n");
+    WriteFileBytes(Top / "t.dfm", "object A: TA\r\nend\r\n");
+    const TRun run = Veskdfm({"check", "-r", Top.string()});
+    EXPECT_EQ(run.Status, 1); // binary forms, as without the attributes
+    const std::string a = (Top / "a.dfm").string();
+    EXPECT_EQ(run.Err, "veskdfm: warning: " + a + ": " + (Top / ".gitattributes").string() +
+                           ":1 (*.dfm text) converts its line ends on checkout, which corrupts "
+                           "a binary form; mark it -text\n");
+
+    // A text form under the same rule is fine.
+    const TRun text = Veskdfm({"check", (Top / "t.dfm").string()});
+    EXPECT_EQ(text.Status, 0);
+    EXPECT_EQ(text.Err, "");
+}
+
+#ifndef _WIN32
+
+// Runs a shell command; its exit status.
+int Shell(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Quoted(const fs::path& path) {
+    std::string quoted = "'";
+    for (const char c : path.string())
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class GitRepositoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (Shell("git --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is missing";
+        ASSERT_EQ(Git("init -q"), 0);
+    }
+    int Git(const std::string& args) {
+        return Shell("git -C " + Quoted(Repo) +
+                     " -c user.name=Test -c user.email=test@example.com -c commit.gpgsign=false " +
+                     args);
+    }
+    test::TTempDir Dir;
+    fs::path Repo = Dir.Path();
+    const fs::path Veskdfm = VESK_VESKDFM;
+};
+
+TEST_F(GitRepositoryTest, DiffShowsBinaryFormsAsTextThroughTheTextconvFilter) {
+    // The .gitattributes line and the git config command of the README.
+    WriteFileBytes(Repo / ".gitattributes", "*.dfm diff=dfm\n");
+    ASSERT_EQ(Git("config diff.dfm.textconv " +
+                  Quoted(Quoted(Veskdfm) + " cat --codepage 949 --strings utf8")),
+              0);
+    WriteFileBytes(Repo / "Form1.dfm", Binary);
+    ASSERT_EQ(Git("add . && git -C " + Quoted(Repo) +
+                  " -c user.name=T -c user.email=t@e -c commit.gpgsign=false commit -qm one"),
+              0);
+    std::string changed = Binary;
+    changed[changed.size() - 3] = '\xA2'; // the next Korean character
+    WriteFileBytes(Repo / "Form1.dfm", changed);
+
+    const fs::path diff = Dir / "diff.txt";
+    ASSERT_EQ(Git("diff --no-color >" + Quoted(diff) + " 2>&1"), 0);
+    const std::string text = ReadFileBytes(diff);
+    EXPECT_NE(text.find("-  Caption = '\uAC00'"), std::string::npos) << text;
+    EXPECT_NE(text.find("+  Caption = '\uAC01'"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Binary files"), std::string::npos) << text;
+    fs::remove(diff);
+}
+
+TEST_F(GitRepositoryTest, PreCommitHookRefusesStagedBinaryForms) {
+    const fs::path hook = fs::path(VESK_SOURCE_DIR) / "contrib/pre-commit";
+    const std::string run = "cd " + Quoted(Repo) + " && VESKDFM=" + Quoted(Veskdfm) + " bash " +
+                            Quoted(hook) + " >" + Quoted(Dir / "out.txt") + " 2>&1";
+    fs::create_directories(Repo / "forms dir");
+    WriteFileBytes(Repo / "forms dir/Form1.DFM", Binary);
+    WriteFileBytes(Repo / "notes.txt", Binary);
+    ASSERT_EQ(Git("add ."), 0);
+    EXPECT_EQ(Shell(run), 1);
+    EXPECT_NE(ReadFileBytes(Dir / "out.txt").find("forms dir/Form1.DFM\n"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(Dir / "out.txt").find("notes.txt"), std::string::npos);
+
+    // The staged content counts, not the working tree's.
+    WriteFileBytes(Repo / "forms dir/Form1.DFM", "object A: TA\r\nend\r\n");
+    EXPECT_EQ(Shell(run), 1);
+    ASSERT_EQ(Git("add ."), 0);
+    EXPECT_EQ(Shell(run), 0) << ReadFileBytes(Dir / "out.txt");
+    fs::remove(Dir / "out.txt");
+}
+
+#endif
+
+} // namespace
+} // namespace vesk

@@ -1,0 +1,134 @@
+#include "ConvertDfmToText.h"
+#include "FormBuilder.h"
+#include "MemoryStream.h"
+#include "TestSupport.h"
+#include "Utf8.h"
+
+#include <gtest/gtest.h>
+
+namespace vesk {
+namespace {
+
+using test::FormWithProperty;
+using test::TextWithProperty;
+using test::TFormBuilder;
+
+const std::string Bom = "\xEF\xBB\xBF";
+
+TDfmText Convert(const std::string& form, unsigned codePage, TStringMode mode) {
+    TMemoryStream input(form);
+    return ConvertDfmToText(input, TCodePage::Get(codePage), mode);
+}
+
+std::string Str(const std::string& bytes) {
+    return TFormBuilder().String(bytes);
+}
+
+struct TModeCase {
+    const char* Name;
+    unsigned CodePage;
+    std::string ValueBytes; // kind byte and payload
+    std::string BytesText, UnicodeText, Utf8Text;
+    std::size_t Differing; // in bytes mode
+};
+
+void PrintTo(const TModeCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class StringModeTest : public ::testing::TestWithParam<TModeCase> {};
+
+TEST_P(StringModeTest, WritesEachModeAndCountsWhatReadsDifferently) {
+    const TModeCase& c = GetParam();
+    const std::string form = FormWithProperty("Caption", c.ValueBytes);
+    const TDfmText bytes = Convert(form, c.CodePage, TStringMode::Bytes);
+    EXPECT_EQ(bytes.Bytes(), TextWithProperty("Caption", c.BytesText));
+    EXPECT_EQ(bytes.Findings().DifferingCharacters, c.Differing);
+
+    const TDfmText unicode = Convert(form, c.CodePage, TStringMode::Unicode);
+    EXPECT_EQ(unicode.Bytes(), TextWithProperty("Caption", c.UnicodeText));
+    EXPECT_EQ(unicode.Findings().DifferingCharacters, 0u);
+
+    const TDfmText utf8 = Convert(form, c.CodePage, TStringMode::Utf8);
+    const std::string text = TextWithProperty("Caption", c.Utf8Text);
+    EXPECT_EQ(utf8.Bytes(), (IsAscii(text) ? "" : Bom) + text);
+    EXPECT_EQ(utf8.Findings().DifferingCharacters, 0u);
+}
+
+std::u16string Units(std::initializer_list<char16_t> units) {
+    return std::u16string(units);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, StringModeTest,
+    ::testing::Values(
+        TModeCase{"Ascii", 1252, Str("it's\r\n"), "'it'#39's'#13#10", "'it'#39's'#13#10",
+                  "'it'#39's'#13#10", 0},
+        TModeCase{"Cp1252Bytes128To159", 1252, Str("\x80 \x93x\x94\x97\x9F\x81"),
+                  "#128' '#147'x'#148#151#159#129", "#8364' '#8220'x'#8221#8212#376#129",
+                  "'\u20AC \u201Cx\u201D\u2014\u0178'#129", 5},
+        TModeCase{"Cp1252Bytes160To255", 1252, Str("caf\xE9 \xA0\xFF"), "'caf'#233' '#160#255",
+                  "'caf'#233' '#160#255", "'caf\u00E9 \u00A0\u00FF'", 0},
+        TModeCase{"Cp1251", 1251, Str("\xC8\xE0 1"), "#200#224' 1'", "#1048#1072' 1'",
+                  "'\u0418\u0430 1'", 2},
+        TModeCase{"Cp1250", 1250, Str("\x8A\xE8\xE9"), "#138#232#233", "#352#269#233",
+                  "'\u0160\u010D\u00E9'", 2},
+        TModeCase{"Cp932KatakanaAndDoubleByte", 932, Str("\xB1\x82\xA0"), "#177#12354",
+                  "#65393#12354", "'\uFF71\u3042'", 1},
+        TModeCase{"Cp949DoubleByte", 949, Str("\xB0\xA1'"), "#44032#39", "#44032#39", "'\uAC00'#39",
+                  0},
+        TModeCase{"Cp949LeadByteAtTheEndKeepsItsValue", 949, Str("a\xB0"), "'a'#176", "'a'#176",
+                  "'a'#176", 0},
+        TModeCase{"LongStringKeepsTheRule", 1251, TFormBuilder().LString(std::string(65, '\xE0')),
+                  "\r\n    " +
+                      [] {
+                          std::string s;
+                          for (int i = 0; i < 64; ++i)
+                              s += "#224";
+                          return s;
+                      }() +
+                      " +\r\n    #224",
+                  "\r\n    " +
+                      [] {
+                          std::string s;
+                          for (int i = 0; i < 64; ++i)
+                              s += "#1072";
+                          return s;
+                      }() +
+                      " +\r\n    #1072",
+                  "\r\n    '" +
+                      [] {
+                          std::string s;
+                          for (int i = 0; i < 64; ++i)
+                              s += "\u0430";
+                          return s;
+                      }() +
+                      "' +\r\n    '\u0430'",
+                  65},
+        TModeCase{"Utf16StringsAndSurrogates", 1252,
+                  TFormBuilder().WString(Units({0x41F, 0xD83D, 0xDE00, 0xD800, 'a', 0xDC00})),
+                  "#1055#55357#56832#55296'a'#56320", "#1055#55357#56832#55296'a'#56320",
+                  "'\u041F\U0001F600'#55296'a'#56320", 0},
+        TModeCase{"Utf8StringValue", 1252, TFormBuilder().Utf8String("\xC3\xA9t\xC3\xA9"),
+                  "#233't'#233", "#233't'#233", "'\u00E9t\u00E9'", 0}));
+
+TEST(StringModeTest, SetMembersAreUtf8OnlyInAUtf8Text) {
+    const std::string form = FormWithProperty(
+        "Options", TFormBuilder().Byte(vaSet).Name("a").Name("\xC3\xA9").Byte(0).Bytes());
+    EXPECT_EQ(Convert(form, 1252, TStringMode::Bytes).Bytes(),
+              TextWithProperty("Options", "[a, \xE9]"));
+    EXPECT_EQ(Convert(form, 1252, TStringMode::Unicode).Bytes(),
+              TextWithProperty("Options", "[a, \xE9]"));
+    EXPECT_EQ(Convert(form, 1252, TStringMode::Utf8).Bytes(),
+              Bom + TextWithProperty("Options", "[a, \xC3\xA9]"));
+}
+
+TEST(StringModeTest, ModeNamesParse) {
+    for (TStringMode mode : {TStringMode::Bytes, TStringMode::Unicode, TStringMode::Utf8})
+        EXPECT_EQ(ParseStringMode(StringModeName(mode)), mode);
+    EXPECT_FALSE(ParseStringMode("UTF8"));
+    EXPECT_FALSE(ParseStringMode(""));
+}
+
+} // namespace
+} // namespace vesk
