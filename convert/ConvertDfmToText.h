@@ -11,6 +11,7 @@
 #include "TextBuffer.h"
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace vesk {
@@ -70,10 +71,24 @@ void ConvertDfmStream(TStream& input, TStream& output, unsigned codePage = Syste
 // The format of the four bytes at the stream's position; the position stays where it was.
 TDfmFormat DetectDfmFormat(TStream& stream);
 
+// How ConvertDfmFile converts one file.
+struct TConvertFileOptions {
+    bool Backup = false; // keep the binary file as FileName + ".bak"
+    TTextOptions Text;
+    TTextFindings* Findings = nullptr; // receives what the conversion learnt, when given
+    // Runs on the text produced, before the file is touched; raising stops the conversion and
+    // leaves the file as it was. Binary is the held form file, standing at position 0.
+    std::function<void(TStream& binary, std::string_view text)> Verify;
+};
+
 // Replaces a binary form file by its text form in place, keeping the old file as
 // FileName + ".bak" when Backup is set; other formats are left untouched. Returns the
-// format found. A file reported as dfBinary has been replaced; every failure raises.
-// Findings, when given, receives what the conversion of a binary file learnt.
+// format found. A file reported as dfBinary has been replaced; every failure raises and
+// leaves the file and its backup as they were, and no temporary file. The replacement is
+// TFileReplacement's: held against a second conversion, checked unchanged before it is
+// replaced, a link converted at its target.
+TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
+                          const TConvertFileOptions& options);
 TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName, bool backup,
                           const TTextOptions& options, TTextFindings* findings = nullptr);
 inline TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName, bool backup,

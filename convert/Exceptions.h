@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace vesk {
 
@@ -25,6 +26,22 @@ public:
     using Exception::Exception;
 };
 
+// A text form that does not parse. The message names the file (when known), the line and
+// column (from 1; the column counts characters) and the reason.
+class ETextFormError : public EReadError {
+public:
+    ETextFormError(const std::string& message, int line, int column, std::string reason)
+        : EReadError(message), FLine(line), FColumn(column), FReason(std::move(reason)) {}
+    int Line() const { return FLine; }
+    int Column() const { return FColumn; }
+    const std::string& Reason() const { return FReason; }
+
+private:
+    int FLine;
+    int FColumn;
+    std::string FReason;
+};
+
 // A file cannot be opened for reading.
 class EFOpenError : public Exception {
 public:
@@ -39,6 +56,18 @@ public:
 
 // A write that does not take all its bytes (a full disk, say).
 class EWriteError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A file is being replaced by another conversion or save, in this process or another one.
+class EFileInUse : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The file at a name is no longer the one that was read: it was written, replaced or removed.
+class EFileChanged : public Exception {
 public:
     using Exception::Exception;
 };

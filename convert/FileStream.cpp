@@ -31,13 +31,15 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FP
         h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
     } else {
-        h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     if (h == INVALID_HANDLE_VALUE) {
-        const std::string reason = LastSystemErrorText();
+        const DWORD code = GetLastError();
+        const std::string reason = SystemErrorText(static_cast<int>(code));
         const std::u8string name8 = path.u8string();
         const std::string name(name8.begin(), name8.end());
+        SetLastError(code); // the caller may look at it: a sharing violation means a holder
         if (mode == TFileMode::fmOpenRead)
             throw EFOpenError("Cannot open file \"" + name + "\". " + reason);
         throw EFCreateError("Cannot create file \"" + name + "\". " + reason);
@@ -86,8 +88,6 @@ void TFileStream::Close() {
     FHandle = nullptr;
     if (!CloseHandle(h)) throw EWriteError("Stream write error. " + LastSystemErrorText());
 }
-
-void TFileStream::CopyModeFrom(const TFileStream&) {}
 
 #else
 
@@ -171,11 +171,6 @@ void TFileStream::Close() {
     FHandle = -1;
     if (::close(fd) != 0 && errno != EINTR)
         throw EWriteError("Stream write error. " + LastSystemErrorText());
-}
-
-void TFileStream::CopyModeFrom(const TFileStream& other) {
-    struct stat st;
-    if (::fstat(other.FHandle, &st) == 0) (void)::fchmod(FHandle, st.st_mode & 07777);
 }
 
 #endif

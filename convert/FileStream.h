@@ -8,8 +8,10 @@
 namespace vesk {
 
 enum class TFileMode {
-    fmOpenRead,  // an existing regular file, for reading; others may read it too
-    fmCreateNew, // a new file for writing: any file of that name is removed first
+    fmOpenRead,  // an existing regular file, for reading; others may read it too, and (on
+                 // systems with share modes) not write, rename or remove it
+    fmCreateNew, // a new file for writing: any file of that name is removed first; others may
+                 // rename or remove it, not open it
 };
 
 class TFileStream : public TStream {
@@ -29,10 +31,17 @@ public:
     void Flush();
     // Closes the file, reporting a failed close as EWriteError (a delayed write error).
     void Close();
-    // Gives the file the permission bits of another one (best effort).
-    void CopyModeFrom(const TFileStream& other);
 
     const std::filesystem::path& Path() const { return FPath; }
+#ifdef _WIN32
+    void* NativeHandle() const {
+        return FHandle;
+    }
+#else
+    int NativeHandle() const {
+        return FHandle;
+    }
+#endif
 
 private:
 #ifdef _WIN32

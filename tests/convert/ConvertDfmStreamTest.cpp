@@ -49,6 +49,15 @@ TEST_P(ValueTest, WritesTheValue) {
               TextWithProperty("Caption", c.Text));
 }
 
+// What the writer wrote reads back as the values the binary stream holds.
+TEST_P(ValueTest, ReadsBackAsTheSameValues) {
+    const TValueCase& c = GetParam();
+    const std::string binary = FormWithProperty("Caption", c.ValueBytes);
+    EXPECT_EQ(test::Difference(test::BinaryValues(binary, c.CodePage),
+                               test::TextValues(ConvertBytes(binary, c.CodePage), c.CodePage)),
+              "");
+}
+
 std::string Repeat(const std::string& s, int n) {
     std::string r;
     for (int i = 0; i < n; ++i)

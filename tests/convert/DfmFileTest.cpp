@@ -116,16 +116,16 @@ TEST_F(ConvertFileTest, ExistingBackupIsNeverOverwritten) {
     }
     EXPECT_EQ(ReadFileBytes(F), Binary);
     EXPECT_EQ(ReadFileBytes(Bak), "earlier backup");
-    EXPECT_EQ(ReadFileBytes(Tmp), Text);
+    EXPECT_FALSE(fs::exists(Tmp));
 }
 
-TEST_F(ConvertFileTest, FailedConversionLeavesTheFileAndAnEmptyTemporary) {
+TEST_F(ConvertFileTest, FailedConversionLeavesTheFileAndNoTemporary) {
     for (const std::string& bytes :
          {std::string(), std::string("TPF0\x06TForm1", 11), Binary.substr(0, 60)}) {
         Form(bytes);
         EXPECT_THROW(ConvertDfmFile(F, false, 1252), Exception);
         EXPECT_EQ(ReadFileBytes(F), bytes);
-        EXPECT_EQ(ReadFileBytes(Tmp), "");
+        EXPECT_FALSE(fs::exists(Tmp));
     }
 }
 

@@ -1,6 +1,6 @@
 // Every real binary form file beside the project converts in place, and its text is
 // well formed: CR LF lines, ASCII but for UTF-8 names behind a byte-order mark, and
-// every object and collection item closed.
+// every object and collection item closed; read back, it holds the binary form's values.
 #include "ConvertDfmToText.h"
 #include "TestSupport.h"
 
@@ -92,6 +92,11 @@ TEST(RealFormsTest, EveryFormConvertsInPlace) {
         EXPECT_EQ(text, test::ConvertBytes(binary, form.CodePage)) << form.File;
         EXPECT_EQ(test::ReadFileBytes(fs::path(copy) += ".bak"), binary) << form.File;
         ExpectWellFormedText(text, form.File);
+        // The text holds exactly what the binary held.
+        EXPECT_EQ(test::Difference(test::BinaryValues(binary, form.CodePage),
+                                   test::TextValues(text, form.CodePage)),
+                  "")
+            << form.File;
         ++converted;
     }
     EXPECT_EQ(converted, static_cast<int>(forms.size()) - 1);

@@ -1,8 +1,11 @@
 #include "TestSupport.h"
 
+#include "BinaryFormReader.h"
 #include "ConvertDfmToText.h"
 #include "FileStream.h"
+#include "FormComparer.h"
 #include "MemoryStream.h"
+#include "TextFormReader.h"
 
 #include <cctype>
 #include <fstream>
@@ -81,6 +84,21 @@ bool CreateFileLink(const std::filesystem::path& target, const std::filesystem::
 }
 
 #endif
+
+TFormValues BinaryValues(const std::string& binaryForm, unsigned codePage) {
+    TMemoryStream input(binaryForm);
+    return TBinaryFormReader::Read(input, TCodePage::Get(codePage));
+}
+
+TFormValues TextValues(const std::string& text, unsigned codePage) {
+    return TTextFormReader::Read(text, TCodePage::Get(codePage));
+}
+
+std::string Difference(const TFormValues& a, const TFormValues& b) {
+    const auto difference = TFormComparer::Compare(a, b);
+    return difference ? difference->Path + ": " + difference->ValueA + " | " + difference->ValueB
+                      : "";
+}
 
 std::filesystem::path RealFormsDir() {
     const std::filesystem::path dir = std::filesystem::path(VESK_SHARED_DIR) / "realforms";

@@ -1,6 +1,8 @@
 // Helpers shared by the converter's tests.
 #pragma once
 
+#include "FormValues.h"
+
 #include <filesystem>
 #include <string>
 
@@ -23,6 +25,13 @@ std::string FileExistsText();
 // Makes link a symbolic link to the file target; false when the system or the user's rights
 // allow none (Windows without developer mode).
 bool CreateFileLink(const std::filesystem::path& target, const std::filesystem::path& link);
+
+// The value sequences of a binary form and of a text form held in memory.
+TFormValues BinaryValues(const std::string& binaryForm, unsigned codePage);
+TFormValues TextValues(const std::string& text, unsigned codePage);
+
+// The first difference between the two as "path: A | B", or "" when they hold the same form.
+std::string Difference(const TFormValues& a, const TFormValues& b);
 
 // The folder of real binary form files, or an empty path when it is not beside the project.
 std::filesystem::path RealFormsDir();

@@ -2,11 +2,9 @@
 
 #include "CodePage.h"
 #include "Exceptions.h"
+#include "FileReplacement.h"
 #include "FileStream.h"
 #include "Utf8.h"
-
-#include <QSaveFile>
-#include <QString>
 
 #include <algorithm>
 #include <cstring>
@@ -192,19 +190,17 @@ TTextEncoding TDfmTextFile::Write(const std::filesystem::path& path, std::u16str
                                   unsigned codePage) {
     TTextEncoding encoding;
     const std::string bytes = Encode(text, codePage, encoding);
-    const QString name = QString::fromStdU16String(path.u16string());
-    QSaveFile file(name);
-    // A folder that does not let us make the temporary file still lets us rewrite the file.
-    file.setDirectWriteFallback(true);
-    const auto fail = [&]() {
-        throw EFCreateError("Cannot create file \"" + path.string() + "\". " +
-                            file.errorString().toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly)) fail();
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-        static_cast<qint64>(bytes.size()))
-        fail();
-    if (!file.commit()) fail();
+    // The converter's replacement: held against a conversion, checked unchanged, written
+    // through a link, owner and attributes kept. A file removed meanwhile is made anew.
+    std::unique_ptr<TFileReplacement> file;
+    try {
+        file = std::make_unique<TFileReplacement>(path, TReplaceAction::raSave, true);
+    } catch (const EFOpenError& e) {
+        // A save reports what it could not write: same file, same reason.
+        static const std::string opening = "Cannot open file";
+        throw EFCreateError("Cannot create file" + e.Message().substr(opening.size()));
+    }
+    file->Replace(bytes, false);
     return encoding;
 }
 

@@ -36,9 +36,11 @@ public:
     // Reads the whole file; raises EFOpenError "Cannot open file "%s". %s".
     static TViewerText Read(const std::filesystem::path& path, unsigned codePage);
 
-    // Replaces the file's content with Encode's bytes and returns the encoding used; raises
-    // EFCreateError "Cannot create file "%s". %s". The new content takes the file's place only
-    // once it is written completely, so a failed save leaves the old file as it was.
+    // Replaces the file's content with Encode's bytes through TFileReplacement and returns the
+    // encoding used; raises EFCreateError "Cannot create file "%s". %s" (naming the file or
+    // its temporary file), EWriteError, EFileInUse or EFileChanged. The new content takes the
+    // file's place only once it is written completely, so a failed save leaves the old file as
+    // it was.
     static TTextEncoding Write(const std::filesystem::path& path, std::u16string_view text,
                                unsigned codePage);
 };

@@ -1,5 +1,6 @@
 // Decoding and encoding the viewer's files, without a window.
 #include "DfmTextFile.h"
+#include "FileReplacement.h"
 
 #include "Exceptions.h"
 
@@ -119,7 +120,8 @@ TEST(DfmTextFile, ReadAndWriteFailuresNameTheFile) {
         TDfmTextFile::Write(nowhere, u"x", 1252);
         ADD_FAILURE() << "no failure";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message().rfind("Cannot create file \"" + nowhere.string() + "\". ", 0), 0u)
+        // The temporary file beside it is the first thing that cannot be made.
+        EXPECT_EQ(e.Message().rfind("Cannot create file \"" + nowhere.string(), 0), 0u)
             << e.Message();
     }
 }
@@ -153,6 +155,23 @@ TEST(DfmTextFile, WriteThroughALinkKeepsTheLink) {
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "end\r\n");
+}
+
+TEST(DfmTextFile, SaveIsRefusedWhileTheFileIsConverted) {
+    QTemporaryDir dir;
+    const std::filesystem::path name = dir.filePath("form.dfm").toStdString();
+    QFile file(dir.filePath("form.dfm"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("old\r\n");
+    file.close();
+    {
+        TFileReplacement conversion(name, TReplaceAction::raConvert);
+        EXPECT_THROW(TDfmTextFile::Write(name, u"new\r\n", 1252), EFileInUse);
+    }
+    TDfmTextFile::Write(name, u"new\r\n", 1252);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "new\r\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath("form.dfm.tmp")));
 }
 
 } // namespace

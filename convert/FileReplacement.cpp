@@ -1,0 +1,208 @@
+#include "FileReplacement.h"
+
+#include "Exceptions.h"
+#include "FileReplacementSystem.h"
+
+#include <atomic>
+
+namespace vesk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Quoted(const fs::path& path) {
+    const std::u8string name = path.u8string();
+    return "\"" + std::string(name.begin(), name.end()) + "\"";
+}
+
+fs::path WithSuffix(const fs::path& path, const char* suffix) {
+    fs::path result = path;
+    result += suffix;
+    return result;
+}
+
+// A link is replaced at its target, so the link itself stays and still leads to the file.
+fs::path ResolveLink(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_symlink(path, error)) return path;
+    const fs::path target = fs::canonical(path, error);
+    return error ? path : target; // a dangling link fails when it is opened
+}
+
+std::function<void(TReplaceStep, const TFileReplacement&)>& TestHook() {
+    static std::function<void(TReplaceStep, const TFileReplacement&)> hook;
+    return hook;
+}
+
+// The temporary files under way, for a signal handler: plain pointers that it can read
+// without locks. A replacement that finds no free place is simply not cleaned on a signal.
+constexpr int TempSlotCount = 64;
+std::atomic<const fs::path::value_type*> TempSlots[TempSlotCount];
+
+int RegisterTemporary(const fs::path& path) {
+    for (int i = 0; i < TempSlotCount; ++i) {
+        const fs::path::value_type* expected = nullptr;
+        if (TempSlots[i].compare_exchange_strong(expected, path.c_str())) return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+TFileReplacement::TFileReplacement(const fs::path& path, TReplaceAction action, bool allowMissing)
+    : FPath(path), FTarget(ResolveLink(path)), FTempName(WithSuffix(FTarget, ".tmp")),
+      FBackupName(WithSuffix(FTarget, ".bak")), FAction(action) {
+    std::error_code error;
+    if (allowMissing && !fs::exists(fs::symlink_status(FTarget, error))) return;
+    // A replacement that finished between our open and our lock has put another file at the
+    // name: read that one instead, so that two runs over the same files each see the latest.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            FSource = std::make_unique<TFileStream>(FTarget, TFileMode::fmOpenRead);
+        } catch (const EFOpenError&) {
+            if (system::LastOpenMetHolder()) RaiseInUse();
+            throw;
+        }
+        if (!system::HoldExclusively(*FSource)) RaiseInUse();
+        TFileIdentity named;
+        if (!system::IdentityOf(*FSource, FIdentity))
+            throw EFOpenError("Cannot open file " + Quoted(FTarget) + ". " + LastSystemErrorText());
+        if (system::IdentityAt(FTarget, named) && named.Device == FIdentity.Device &&
+            named.Inode == FIdentity.Inode)
+            return;
+        FSource.reset();
+        if (attempt == 8) RaiseChanged(""); // the name keeps changing
+    }
+}
+
+TFileReplacement::~TFileReplacement() {
+    RemoveTemporary();
+}
+
+void TFileReplacement::SetTestHook(
+    std::function<void(TReplaceStep, const TFileReplacement&)> hook) {
+    TestHook() = std::move(hook);
+}
+
+void TFileReplacement::Step(TReplaceStep step) const {
+    if (TestHook()) TestHook()(step, *this);
+}
+
+void TFileReplacement::RemoveTemporaryFiles() noexcept {
+    for (auto& slot : TempSlots) {
+        if (const fs::path::value_type* name = slot.exchange(nullptr)) system::RemoveFile(name);
+    }
+}
+
+void TFileReplacement::RemoveTemporary() noexcept {
+    FTemp.reset();
+    if (FTempSlot < 0) return;
+    // Skipped when a signal handler has just removed it.
+    if (FTempSlot == TempSlotCount || TempSlots[FTempSlot].exchange(nullptr))
+        system::RemoveFile(FTempName.c_str());
+    FTempSlot = -1;
+}
+
+void TFileReplacement::CheckNames(bool backup) const {
+    const std::size_t limit = system::NameLimit(FTarget);
+    const auto tooLong = [limit](const fs::path& name) {
+        return name.filename().native().size() > limit;
+    };
+    if (tooLong(FTempName) || (backup && tooLong(FBackupName)))
+        throw EFCreateError("Cannot create file " +
+                            Quoted(tooLong(FTempName) ? FTempName : FBackupName) +
+                            ". The name would pass the file system's limit of " +
+                            std::to_string(limit) + " characters");
+}
+
+void TFileReplacement::RaiseInUse() const {
+    throw EFileInUse(
+        FAction == TReplaceAction::raConvert
+            ? "Cannot convert " + Quoted(FPath) + ": another conversion of it is running"
+            : "Cannot save " + Quoted(FPath) + ": another program is converting or saving it");
+}
+
+void TFileReplacement::CheckUnchanged() const {
+    TFileIdentity named;
+    const bool present = system::IdentityAt(FTarget, named);
+    if (Exists() ? present && named == FIdentity : !present) return;
+    RaiseChanged("");
+}
+
+void TFileReplacement::RaiseChanged(const std::string& more) const {
+    throw EFileChanged(Quoted(FPath) +
+                       (FAction == TReplaceAction::raConvert
+                            ? " changed while it was converted"
+                            : " changed on disk while it was saved") +
+                       more);
+}
+
+void TFileReplacement::WriteTemporary(std::string_view bytes) {
+    try {
+        FTemp = std::make_unique<TFileStream>(FTempName, TFileMode::fmCreateNew);
+    } catch (const EFCreateError&) {
+        if (system::LastOpenMetHolder()) RaiseInUse(); // another replacement's temporary file
+        throw;
+    }
+    FTempSlot = RegisterTemporary(FTempName);
+    if (FTempSlot < 0) FTempSlot = TempSlotCount; // removed by this object, not on a signal
+    if (Exists()) system::KeepAttributes(*FSource, *FTemp);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t put = FTemp->Write(bytes.data() + done, bytes.size() - done);
+        if (put == 0) {
+            const std::string reason = LastSystemErrorText();
+            throw EWriteError("Cannot write file " + Quoted(FTempName) + ". " + reason);
+        }
+        done += put;
+    }
+    try {
+        FTemp->Flush();
+        if (!system::KeepTemporaryOpen) FTemp->Close();
+    } catch (const EWriteError& e) {
+        throw EWriteError("Cannot write file " + Quoted(FTempName) + ". " + e.Message());
+    }
+}
+
+void TFileReplacement::Replace(std::string_view bytes, bool backup) {
+    try {
+        backup = backup && Exists();
+        Step(TReplaceStep::rsRead);
+        CheckNames(backup);
+        WriteTemporary(bytes);
+        Step(TReplaceStep::rsWritten);
+        CheckUnchanged();
+        system::TBackup made = system::TBackup::bkNone;
+        if (backup) {
+            made = system::MakeBackup(FTarget, FBackupName, FIdentity);
+            if (made == system::TBackup::bkStale) RaiseChanged("");
+            Step(TReplaceStep::rsBackedUp);
+        }
+        std::string failure;
+        const system::TPutResult put =
+            system::PutInPlace(FTempName, FTarget, FIdentity, made, FSource.get(), failure);
+        if (put != system::TPutResult::prDone) {
+            std::string undo;
+            if (made != system::TBackup::bkNone &&
+                !system::UndoBackup(FTarget, FBackupName, made, undo))
+                undo =
+                    "; the backup " + Quoted(FBackupName) + " could not be undone either: " + undo;
+            if (put == system::TPutResult::prChanged) RaiseChanged(undo);
+            throw EFCreateError("Cannot rename file " + Quoted(FTempName) + " to " +
+                                Quoted(FTarget) + ". " + failure + undo);
+        }
+        // In place: the temporary name is gone or holds the old file, which goes while the
+        // file is still held, so that no later replacement's temporary file can be hit.
+        if (FTempSlot >= 0 && FTempSlot < TempSlotCount) TempSlots[FTempSlot].store(nullptr);
+        FTempSlot = -1;
+        FTemp.reset();
+        system::AfterPut(FTarget, FTempName);
+        FSource.reset();
+    } catch (...) {
+        RemoveTemporary();
+        throw;
+    }
+}
+
+} // namespace vesk

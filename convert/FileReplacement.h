@@ -1,0 +1,95 @@
+// The one routine that replaces a file on disk, for the converter and the viewer alike.
+#pragma once
+
+#include "FileStream.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace vesk {
+
+// What the replacement is for; it names the action in the messages.
+enum class TReplaceAction { raConvert, raSave };
+
+// The moments of a replacement where a test may step in.
+enum class TReplaceStep {
+    rsRead,     // the file is held and identified; nothing has been written yet
+    rsWritten,  // the temporary file is complete and closed; the file is not yet checked
+    rsBackedUp, // the backup is made; the final rename comes next
+};
+
+// What identifies the file that was read: a file at the name that differs in any of these is
+// another file, or the same one written since.
+struct TFileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::uint64_t Size = 0;
+    std::int64_t ModifiedNs = 0;
+    std::int64_t ChangedNs = 0;
+    bool operator==(const TFileIdentity&) const = default;
+};
+
+// Holds a file from reading until its replacement:
+// - a second replacement of the same file (another process, or another thread) fails at once
+//   with EFileInUse instead of waiting or racing for the temporary file;
+// - a file reached through a symbolic link is replaced at its target, the link stays;
+// - the new content is written to Target + ".tmp", flushed, given the owner, group,
+//   extended attributes (ACLs among them) and permission bits of the old file where the
+//   system allows, and put in place only if the file at the name is still the one that was
+//   read (else EFileChanged);
+// - the temporary file is removed on every failure, and by RemoveTemporaryFiles on a signal.
+class TFileReplacement {
+public:
+    // Opens and holds the file; raises EFOpenError, or EFileInUse. With allowMissing a file
+    // that does not exist is no error: Replace then creates it, provided none appeared.
+    TFileReplacement(const std::filesystem::path& path, TReplaceAction action,
+                     bool allowMissing = false);
+    ~TFileReplacement();
+    TFileReplacement(const TFileReplacement&) = delete;
+    TFileReplacement& operator=(const TFileReplacement&) = delete;
+
+    bool Exists() const { return FSource != nullptr; }
+    // The held file, for reading. Only when Exists().
+    TFileStream& Source() { return *FSource; }
+    // The file that is replaced: the path given, or the target of the link it names.
+    const std::filesystem::path& Target() const { return FTarget; }
+    const std::filesystem::path& TemporaryName() const { return FTempName; }
+    const std::filesystem::path& BackupName() const { return FBackupName; }
+
+    // Puts bytes in the file's place, keeping the old file as BackupName() when backup is
+    // set (an existing backup is never overwritten). Raises EFCreateError, EWriteError or
+    // EFileChanged; then the file and its backup are as they were and no temporary is left.
+    void Replace(std::string_view bytes, bool backup);
+
+    // Tests step in between reading and replacing: the hook runs at each step and may change
+    // files or raise. Not for concurrent use; pass nullptr to remove it.
+    static void SetTestHook(std::function<void(TReplaceStep, const TFileReplacement&)> hook);
+
+    // Removes the temporary files of replacements still under way in this process; safe to
+    // call from a signal handler.
+    static void RemoveTemporaryFiles() noexcept;
+
+private:
+    void Step(TReplaceStep step) const;
+    void CheckNames(bool backup) const;
+    void WriteTemporary(std::string_view bytes);
+    void CheckUnchanged() const;
+    [[noreturn]] void RaiseChanged(const std::string& more) const;
+    [[noreturn]] void RaiseInUse() const;
+    void RemoveTemporary() noexcept;
+
+    std::filesystem::path FPath;
+    std::filesystem::path FTarget;
+    std::filesystem::path FTempName;
+    std::filesystem::path FBackupName;
+    TReplaceAction FAction;
+    std::unique_ptr<TFileStream> FSource;
+    std::unique_ptr<TFileStream> FTemp;
+    TFileIdentity FIdentity;
+    int FTempSlot = -1; // the temporary file's place among those a signal removes
+};
+
+} // namespace vesk

@@ -1,0 +1,73 @@
+// The system calls under TFileReplacement, one source file per platform.
+#pragma once
+
+#include "FileReplacement.h"
+
+#include <string>
+
+namespace vesk::system {
+
+// Takes the replacement lock of an open file without waiting; false when another holder has
+// it. File systems without locks give no protection and report true.
+bool HoldExclusively(TFileStream& file);
+
+// The identity of an open file, or of the file at a name (not following a final link); false
+// when it cannot be had (nothing at the name).
+bool IdentityOf(TFileStream& file, TFileIdentity& identity);
+bool IdentityAt(const std::filesystem::path& path, TFileIdentity& identity);
+
+// Whether the open or create that just failed met a file another program holds (Windows'
+// sharing violation); the replacement then reports the file as in use.
+bool LastOpenMetHolder();
+
+// Safe in a signal handler.
+void RemoveFile(const std::filesystem::path::value_type* name) noexcept;
+
+// The longest file name (in the path's own characters) of the file's folder.
+std::size_t NameLimit(const std::filesystem::path& file);
+
+// Gives the new file the owner, group, extended attributes and permission bits of the old
+// one, as far as the system lets this process; what cannot be kept is no error.
+void KeepAttributes(TFileStream& from, TFileStream& to);
+
+// Whether the temporary file stays open until it is in place (so that no one else can open
+// it meanwhile) or is closed first.
+#ifdef _WIN32
+constexpr bool KeepTemporaryOpen = true;
+#else
+constexpr bool KeepTemporaryOpen = false;
+#endif
+
+enum class TBackup {
+    bkNone,   // none made
+    bkLinked, // a second name of the old file
+    bkMoved,  // the old file moved to the backup name (file systems without links)
+    bkStale,  // the file at the name was not the one read: nothing made
+};
+
+// Makes the backup of the file identified; raises EFCreateError when the backup name is
+// taken or the system refuses.
+TBackup MakeBackup(const std::filesystem::path& target, const std::filesystem::path& backup,
+                   const TFileIdentity& identity);
+
+// Takes a backup back; false with the system's reason when that fails.
+bool UndoBackup(const std::filesystem::path& target, const std::filesystem::path& backup,
+                TBackup made, std::string& reason);
+
+enum class TPutResult {
+    prDone,    // the temporary file stands at the name
+    prChanged, // the file at the name was not the one read: nothing changed
+    prFailed,  // the system refused; reason says why, nothing changed
+};
+
+// Puts the temporary file in the target's place, provided the file there is the one read
+// (absent when it did not exist, then source is null). Source may be closed on the way (its
+// lock goes with it).
+TPutResult PutInPlace(const std::filesystem::path& temp, const std::filesystem::path& target,
+                      const TFileIdentity& identity, TBackup backup, TFileStream* source,
+                      std::string& reason);
+
+// Removes what is left at the temporary name and makes the renames durable.
+void AfterPut(const std::filesystem::path& target, const std::filesystem::path& temp);
+
+} // namespace vesk::system

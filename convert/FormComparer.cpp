@@ -1,0 +1,403 @@
+#include "FormComparer.h"
+
+#include "CodePage.h"
+#include "FormStreamReader.h"
+#include "Utf8.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace vesk {
+
+namespace {
+
+using Kind = TFormItemKind;
+
+// A float's decimal value: sign, significant digits without leading or trailing zeros, and the
+// exponent E of 0.d1d2... * 10^E. NaN and the infinities by class.
+struct TDecimal {
+    enum { Zero, Finite, Infinite, NaN } Class = Zero;
+    bool Negative = false;
+    std::string Digits;
+    long Exponent = 0;
+    bool operator==(const TDecimal&) const = default;
+};
+
+TDecimal ParseDecimal(std::string_view text) {
+    TDecimal d;
+    if (text == "NAN") {
+        d.Class = TDecimal::NaN;
+        return d;
+    }
+    if (!text.empty() && text[0] == '-') {
+        d.Negative = true;
+        text.remove_prefix(1);
+    }
+    if (text == "INF") {
+        d.Class = TDecimal::Infinite;
+        return d;
+    }
+    long pointAt = -1, exponent = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] != 'E' && text[i] != 'e'; ++i) {
+        if (text[i] == '.') {
+            pointAt = static_cast<long>(d.Digits.size());
+        } else if (d.Digits.empty() && text[i] == '0') {
+            if (pointAt >= 0) --exponent; // a zero after the point before any digit
+        } else {
+            d.Digits += text[i];
+        }
+    }
+    if (pointAt < 0) pointAt = static_cast<long>(d.Digits.size());
+    if (i < text.size()) {
+        std::string_view e = text.substr(i + 1);
+        const bool negative = !e.empty() && e[0] == '-';
+        if (!e.empty() && (e[0] == '-' || e[0] == '+')) e.remove_prefix(1);
+        long value = 0;
+        for (const char c : e)
+            value = std::min(value * 10 + (c - '0'), 100000000L);
+        exponent += negative ? -value : value;
+    }
+    while (!d.Digits.empty() && d.Digits.back() == '0')
+        d.Digits.pop_back();
+    if (d.Digits.empty()) return TDecimal{};
+    d.Class = TDecimal::Finite;
+    d.Exponent = pointAt + exponent;
+    return d;
+}
+
+// The text the writer makes of a float item, without its suffix.
+std::string FloatText(const TFormValues& values, const TFormItem& item) {
+    if (values.Origin == TFormOrigin::Text) return std::string(values.Name(item));
+    std::string text;
+    if (item.FloatKind() == TFloatKind::Fixed)
+        AppendFixedFloat(text, TFormValues::BinaryFloat(item));
+    else
+        AppendGeneralFloat(text, TFormValues::BinaryFloat(item));
+    return text;
+}
+
+bool FloatsEqual(const TFormValues& a, const TFormItem& x, const TFormValues& b,
+                 const TFormItem& y) {
+    if (x.FloatKind() != y.FloatKind()) return false;
+    if (a.Origin == TFormOrigin::Binary && b.Origin == TFormOrigin::Binary) {
+        const TExtended p = TFormValues::BinaryFloat(x), q = TFormValues::BinaryFloat(y);
+        return p.Mantissa == q.Mantissa && p.SignExponent == q.SignExponent;
+    }
+    return ParseDecimal(FloatText(a, x)) == ParseDecimal(FloatText(b, y));
+}
+
+// An 8-bit string from a binary stream against the units of a text, walked the way the writer
+// escapes it: a double-byte character is one unit, any other byte one unit, which a "#" escape
+// below 256 gives as the byte's value and anything else as the character.
+bool BytesMatchText(std::string_view bytes, const TCodePage& codePage,
+                    const std::vector<TStringUnit>& units) {
+    std::size_t i = 0, j = 0;
+    for (; i < bytes.size() && j < units.size(); ++j) {
+        const auto b = static_cast<std::uint8_t>(bytes[i]);
+        if (codePage.IsLeadByte(b) && i + 1 < bytes.size()) {
+            const char16_t pair = codePage.DecodePair(b, static_cast<std::uint8_t>(bytes[i + 1]));
+            if (pair != 0 && units[j].Value == pair) {
+                i += 2;
+                continue;
+            }
+        }
+        const TStringUnit u = units[j];
+        if (u.Escape && u.Value < 256 ? u.Value != b : u.Value != codePage.DecodeSingle(b))
+            return false;
+        ++i;
+    }
+    return i == bytes.size() && j == units.size();
+}
+
+bool SameValues(const std::vector<TStringUnit>& p, const std::vector<TStringUnit>& q) {
+    return std::equal(p.begin(), p.end(), q.begin(), q.end(),
+                      [](TStringUnit x, TStringUnit y) { return x.Value == y.Value; });
+}
+
+bool StringsEqual(const TFormValues& a, const TFormItem& x, const TFormValues& b,
+                  const TFormItem& y) {
+    const bool xBytes = x.StringForm() == TStringForm::Bytes;
+    const bool yBytes = y.StringForm() == TStringForm::Bytes;
+    if (xBytes && yBytes && a.CodePage == b.CodePage) return a.Name(x) == b.Name(y);
+    if (xBytes && y.StringForm() == TStringForm::Quoted)
+        return BytesMatchText(a.Name(x), TCodePage::Get(a.CodePage), b.StringUnits(y));
+    if (yBytes && x.StringForm() == TStringForm::Quoted)
+        return BytesMatchText(b.Name(y), TCodePage::Get(b.CodePage), a.StringUnits(x));
+    return SameValues(a.StringUnits(x), b.StringUnits(y));
+}
+
+// Null, False, True and nil are keywords of the text form, in any case.
+bool IdentsEqual(std::string_view p, std::string_view q) {
+    if (p == q) return true;
+    if (p.size() != q.size()) return false;
+    const auto lower = [](std::string_view s) {
+        std::string t(s);
+        for (char& c : t)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return t;
+    };
+    const std::string l = lower(p);
+    return (l == "null" || l == "false" || l == "true" || l == "nil") && l == lower(q);
+}
+
+// The filer flags as the text form shows them: one keyword (inherited before inline) and the
+// child position; other bits carry no meaning.
+int HeaderOf(const TFormItem& item) {
+    const int keyword = item.Flags() & ffInherited ? ffInherited : item.Flags() & ffInline;
+    return keyword | (item.Flags() & ffChildPos);
+}
+
+std::vector<std::string_view> Members(const TFormValues& values, std::size_t& k) {
+    std::vector<std::string_view> members;
+    for (++k; k < values.Items.size() && values.Items[k].Kind == Kind::Member; ++k)
+        members.push_back(values.Name(values.Items[k]));
+    return members;
+}
+
+std::string DescribeString(const TFormValues& values, const TFormItem& item) {
+    const std::vector<TStringUnit> units = values.StringUnits(item);
+    std::string text;
+    bool quoted = false;
+    for (std::size_t i = 0; i < units.size() && i < 80; ++i) {
+        const TStringUnit u = units[i];
+        const bool plain = !u.Escape && u.Value >= 32 && u.Value != '\'' && u.Value != 127;
+        if (plain != quoted) {
+            text += '\'';
+            quoted = plain;
+        }
+        if (plain)
+            AppendUtf8(text, u.Value >= 0xD800 && u.Value < 0xE000 ? 0xFFFD : u.Value);
+        else
+            text += "#" + std::to_string(u.Value);
+    }
+    if (quoted) text += '\'';
+    if (units.empty()) text = "''";
+    if (units.size() > 80) text += " ...";
+    return text;
+}
+
+std::string DescribeBinary(std::string_view bytes, std::size_t from) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string text = "{";
+    if (from > 0) text += "... ";
+    for (std::size_t i = from; i < bytes.size() && i < from + 16; ++i) {
+        text += hex[static_cast<std::uint8_t>(bytes[i]) >> 4];
+        text += hex[static_cast<std::uint8_t>(bytes[i]) & 15];
+    }
+    if (bytes.size() > from + 16) text += " ...";
+    text += "} (" + std::to_string(bytes.size()) + " bytes";
+    if (from > 0) text += ", from byte " + std::to_string(from);
+    return text + ")";
+}
+
+std::string Describe(const TFormValues& values, std::size_t k, std::size_t binaryFrom = 0) {
+    if (k >= values.Items.size()) return "nothing";
+    const TFormItem& item = values.Items[k];
+    switch (item.Kind) {
+    case Kind::Object: {
+        std::string text = HeaderOf(item) & ffInherited ? "inherited "
+                           : HeaderOf(item) & ffInline  ? "inline "
+                                                        : "object ";
+        if (!values.Name2(item).empty()) text += std::string(values.Name2(item)) + ": ";
+        text += values.Name(item);
+        if (item.Flags() & ffChildPos) text += " [" + std::to_string(item.ChildPos) + "]";
+        return text;
+    }
+    case Kind::Property:
+        return std::string(values.Name(item)) + " = " + Describe(values, k + 1);
+    case Kind::Ident:
+    case Kind::Member:
+        return std::string(values.Name(item));
+    case Kind::Integer:
+        return std::to_string(item.Int);
+    case Kind::Float: {
+        static const char* suffix[] = {"", "s", "c", "d"};
+        return FloatText(values, item) + suffix[item.Sub & 3];
+    }
+    case Kind::String:
+        return DescribeString(values, item);
+    case Kind::Binary:
+        return DescribeBinary(values.Name(item), binaryFrom);
+    case Kind::Set: {
+        std::string text = "[";
+        for (const std::string_view member : Members(values, k))
+            text += (text.size() > 1 ? ", " : "") + std::string(member);
+        return text + "]";
+    }
+    case Kind::List:
+        return "(...)";
+    case Kind::Collection:
+        return "<...>";
+    case Kind::Item:
+        return item.HasIndex() ? "item [" + std::to_string(item.Int) + "]" : "item";
+    case Kind::ObjectEnd:
+    case Kind::ItemEnd:
+        return "end";
+    case Kind::ListEnd:
+        return ")";
+    case Kind::SetEnd:
+        return "]";
+    case Kind::CollectionEnd:
+        return ">";
+    }
+    return {};
+}
+
+// The path of the value being compared, kept as the items go by.
+class TPath {
+public:
+    const std::string& Text() const { return FText; }
+
+    // The path of the item itself: its name for objects and properties, its position for a
+    // value in a list and for a collection item.
+    std::string Of(const TFormValues& values, const TFormItem& item) const {
+        switch (item.Kind) {
+        case Kind::Object:
+            return Join(values.Name2(item).empty() ? values.Name(item) : values.Name2(item));
+        case Kind::Property:
+            return Join(values.Name(item));
+        case Kind::Item:
+            return FText + "[" + std::to_string(FFrames.back().Index) + "]";
+        case Kind::ObjectEnd:
+        case Kind::ItemEnd:
+        case Kind::ListEnd:
+        case Kind::SetEnd:
+        case Kind::CollectionEnd:
+        case Kind::Member:
+            return FText;
+        default:
+            return InList() ? FText + "[" + std::to_string(FFrames.back().Index) + "]" : FText;
+        }
+    }
+
+    void Step(const TFormValues& values, const TFormItem& item) {
+        switch (item.Kind) {
+        case Kind::Object:
+        case Kind::Property:
+            Push(item.Kind, Of(values, item));
+            return;
+        case Kind::Item:
+            Push(item.Kind, Of(values, item));
+            return;
+        case Kind::List:
+        case Kind::Collection:
+            Push(item.Kind, Of(values, item));
+            return;
+        case Kind::ObjectEnd:
+        case Kind::ItemEnd:
+            Pop();
+            if (item.Kind == Kind::ItemEnd) ++FFrames.back().Index;
+            return;
+        case Kind::ListEnd:
+        case Kind::CollectionEnd:
+            Pop();
+            ValueDone();
+            return;
+        case Kind::Set:
+            return; // compared whole; the SetEnd that follows ends the value
+        default:
+            ValueDone();
+        }
+    }
+
+private:
+    struct TFrame {
+        Kind FrameKind;
+        std::size_t Length; // of the path before this frame
+        int Index = 0;      // next position in a list or collection
+    };
+
+    bool InList() const { return !FFrames.empty() && FFrames.back().FrameKind == Kind::List; }
+    std::string Join(std::string_view name) const {
+        return FText.empty() ? std::string(name) : FText + "." + std::string(name);
+    }
+    void Push(Kind kind, std::string path) {
+        FFrames.push_back({kind, FText.size()});
+        FText = std::move(path);
+    }
+    void Pop() {
+        FText.resize(FFrames.back().Length);
+        FFrames.pop_back();
+    }
+    // A value has ended: the next one in its list, or the end of its property.
+    void ValueDone() {
+        if (InList())
+            ++FFrames.back().Index;
+        else if (!FFrames.empty() && FFrames.back().FrameKind == Kind::Property)
+            Pop();
+    }
+
+    std::string FText;
+    std::vector<TFrame> FFrames;
+};
+
+} // namespace
+
+std::optional<TFormDifference> TFormComparer::Compare(const TFormValues& a, const TFormValues& b) {
+    TPath path;
+    const std::size_t n = std::max(a.Items.size(), b.Items.size());
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto differ = [&](std::size_t binaryFrom = 0) {
+            const TFormItem& item = k < a.Items.size() ? a.Items[k] : b.Items[k];
+            const TFormValues& values = k < a.Items.size() ? a : b;
+            return TFormDifference{path.Of(values, item), Describe(a, k, binaryFrom),
+                                   Describe(b, k, binaryFrom)};
+        };
+        if (k >= a.Items.size() || k >= b.Items.size()) return differ();
+        const TFormItem& x = a.Items[k];
+        const TFormItem& y = b.Items[k];
+        if (x.Kind != y.Kind) return differ();
+        bool equal = true;
+        switch (x.Kind) {
+        case Kind::Object:
+            equal = a.Name(x) == b.Name(y) && a.Name2(x) == b.Name2(y) &&
+                    HeaderOf(x) == HeaderOf(y) &&
+                    (!(x.Flags() & ffChildPos) || x.ChildPos == y.ChildPos);
+            break;
+        case Kind::Property:
+        case Kind::Member:
+            equal = a.Name(x) == b.Name(y);
+            break;
+        case Kind::Ident:
+            equal = IdentsEqual(a.Name(x), b.Name(y));
+            break;
+        case Kind::Integer:
+            equal = x.Int == y.Int;
+            break;
+        case Kind::Item:
+            equal = x.HasIndex() == y.HasIndex() && (!x.HasIndex() || x.Int == y.Int);
+            break;
+        case Kind::Float:
+            equal = FloatsEqual(a, x, b, y);
+            break;
+        case Kind::String:
+            equal = StringsEqual(a, x, b, y);
+            break;
+        case Kind::Binary: {
+            const std::string_view p = a.Name(x), q = b.Name(y);
+            if (p != q) {
+                const auto at = std::mismatch(p.begin(), p.end(), q.begin(), q.end());
+                return differ(static_cast<std::size_t>(at.first - p.begin()) & ~std::size_t{15});
+            }
+            break;
+        }
+        case Kind::Set: {
+            std::size_t ka = k, kb = k;
+            std::vector<std::string_view> p = Members(a, ka), q = Members(b, kb);
+            std::sort(p.begin(), p.end());
+            std::sort(q.begin(), q.end());
+            if (p != q) return differ();
+            k = ka - 1; // the SetEnd comes next in both
+            break;
+        }
+        default:
+            break;
+        }
+        if (!equal) return differ();
+        path.Step(a, x);
+    }
+    return std::nullopt;
+}
+
+} // namespace vesk

@@ -1,0 +1,588 @@
+#include "TextFormReader.h"
+
+#include "CodePage.h"
+#include "Exceptions.h"
+#include "FormStreamReader.h"
+#include "Utf8.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace vesk {
+
+namespace {
+
+// Character classes of the text form, one table look-up per byte.
+enum : std::uint8_t { cBlank = 1, cIdentStart = 2, cIdent = 4, cDigit = 8 };
+
+struct TCharTable {
+    std::uint8_t Class[256] = {};
+    signed char Hex[256];
+    TCharTable() {
+        std::memset(Hex, -1, sizeof Hex);
+        for (int c = 0; c < 256; ++c) {
+            const bool letter =
+                (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+            const bool digit = c >= '0' && c <= '9';
+            if (letter) Class[c] |= cIdentStart | cIdent;
+            if (digit) Class[c] |= cIdent | cDigit;
+            if (digit) Hex[c] = static_cast<signed char>(c - '0');
+            if (c >= 'A' && c <= 'F') Hex[c] = static_cast<signed char>(c - 'A' + 10);
+            if (c >= 'a' && c <= 'f') Hex[c] = static_cast<signed char>(c - 'a' + 10);
+        }
+        for (const int c : {' ', '\t', '\r', '\n'})
+            Class[c] = cBlank;
+    }
+};
+const TCharTable Chars;
+
+std::uint8_t ClassOf(char c) {
+    return Chars.Class[static_cast<unsigned char>(c)];
+}
+int HexOf(char c) {
+    return Chars.Hex[static_cast<unsigned char>(c)];
+}
+
+bool SameWord(std::string_view word, std::string_view keyword) {
+    if (word.size() != keyword.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        char c = word[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != keyword[i]) return false;
+    }
+    return true;
+}
+
+// The header keyword's filer flags, or -1 for another word.
+int HeaderFlags(std::string_view word) {
+    if (SameWord(word, "object")) return 0;
+    if (SameWord(word, "inherited")) return ffInherited;
+    if (SameWord(word, "inline")) return ffInline;
+    return -1;
+}
+
+// INF and NAN stand for floats wherever a value goes, with the suffix of their kind.
+bool IsFloatWord(std::string_view word, TFloatKind& kind) {
+    if (word.size() < 3 || (word.substr(0, 3) != "INF" && word.substr(0, 3) != "NAN")) return false;
+    if (word.size() == 3) {
+        kind = TFloatKind::Fixed;
+        return true;
+    }
+    if (word.size() != 4) return false;
+    switch (word[3]) {
+    case 's':
+        kind = TFloatKind::Single;
+        return true;
+    case 'c':
+        kind = TFloatKind::Currency;
+        return true;
+    case 'd':
+        kind = TFloatKind::Date;
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string Quote(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+} // namespace
+
+TFormValues TTextFormReader::Read(std::string_view text, const TCodePage& codePage,
+                                  const std::string& fileName) {
+    TFormValues values;
+    values.Origin = TFormOrigin::Text;
+    values.CodePage = codePage.Number();
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        values.Utf8 = true;
+        text.remove_prefix(3);
+    }
+    TTextFormReader reader(text, codePage, fileName, values);
+    reader.SkipBlanks();
+    reader.ReadObject(0);
+    reader.SkipBlanks();
+    if (reader.FP != reader.FEnd) reader.Expected("nothing after the last \"end\"", reader.FP);
+    return values;
+}
+
+TTextFormReader::TTextFormReader(std::string_view text, const TCodePage& codePage,
+                                 const std::string& fileName, TFormValues& values)
+    : FBegin(text.data()), FP(text.data()), FEnd(text.data() + text.size()), FCodePage(codePage),
+      FFileName(fileName), FValues(values) {}
+
+void TTextFormReader::SkipBlanks() {
+    while (FP != FEnd && ClassOf(*FP) == cBlank)
+        ++FP;
+}
+
+void TTextFormReader::Expect(char c) {
+    SkipBlanks();
+    if (FP == FEnd || *FP != c) Expected(Quote(std::string(1, c)), FP);
+    ++FP;
+}
+
+std::string_view TTextFormReader::Word() {
+    const char* start = FP;
+    if (FP == FEnd || !(ClassOf(*FP) & cIdentStart)) return {};
+    while (FP != FEnd && (ClassOf(*FP) & cIdent))
+        ++FP;
+    return {start, static_cast<std::size_t>(FP - start)};
+}
+
+// Identifiers joined by dots: dotted property names ("Font.Name") and references to
+// components of other forms ("DataModule1.Action1").
+std::string_view TTextFormReader::QualifiedName() {
+    const char* start = FP;
+    if (Word().empty()) return {};
+    while (FP + 1 < FEnd && *FP == '.' && (ClassOf(FP[1]) & cIdentStart)) {
+        ++FP;
+        Word();
+    }
+    return {start, static_cast<std::size_t>(FP - start)};
+}
+
+std::string TTextFormReader::NameText(std::string_view raw, const char* at, bool codePageOnly) {
+    if (IsAscii(raw)) return std::string(raw);
+    if (FValues.Utf8 && !codePageOnly) {
+        if (!IsWellFormedUtf8(raw)) Fail(at, "the name is not well-formed UTF-8");
+        return std::string(raw);
+    }
+    return Utf16ToUtf8(FCodePage.Decode(raw));
+}
+
+void TTextFormReader::AddName(TFormItemKind kind, std::string_view raw) {
+    const char* at = raw.data();
+    if (IsAscii(raw))
+        FValues.Add(kind, raw);
+    else
+        FValues.Add(kind, NameText(raw, at, kind == TFormItemKind::Member));
+}
+
+void TTextFormReader::CheckDepth(int depth, const char* at) {
+    if (depth > MaxNestingDepth)
+        Fail(at, "objects, lists or collections nested more than " +
+                     std::to_string(MaxNestingDepth) + " levels deep");
+}
+
+void TTextFormReader::ReadObject(int depth) {
+    CheckDepth(++depth, FP);
+    const char* at = FP;
+    const int flags = HeaderFlags(Word());
+    if (flags < 0) Expected("\"object\", \"inherited\" or \"inline\"", at);
+    SkipBlanks();
+    at = FP;
+    std::string_view first = QualifiedName();
+    if (first.empty()) Expected("an object name or a class name", at);
+    std::string_view name;
+    SkipBlanks();
+    if (FP != FEnd && *FP == ':') {
+        ++FP;
+        SkipBlanks();
+        name = first;
+        at = FP;
+        first = QualifiedName();
+        if (first.empty()) Expected("a class name", at);
+    }
+    AddName(TFormItemKind::Object, first);
+    const std::size_t index = FValues.Items.size() - 1;
+    FValues.SetName2(FValues.Items[index], NameText(name, name.data(), false));
+    FValues.Items[index].Sub = static_cast<std::uint8_t>(flags);
+    SkipBlanks();
+    if (FP != FEnd && *FP == '[') {
+        ++FP;
+        const std::int64_t position = ReadInteger("a child position");
+        Expect(']');
+        FValues.Items[index].Sub |= ffChildPos;
+        FValues.Items[index].ChildPos = static_cast<std::int32_t>(position);
+    }
+
+    while (ReadProperty(depth)) {
+    }
+    for (;;) {
+        SkipBlanks();
+        at = FP;
+        const std::string_view word = Word();
+        if (SameWord(word, "end")) break;
+        if (HeaderFlags(word) < 0) Expected("an object or \"end\"", at);
+        FP = at;
+        ReadObject(depth);
+    }
+    FValues.Add(TFormItemKind::ObjectEnd);
+}
+
+bool TTextFormReader::ReadProperty(int depth) {
+    SkipBlanks();
+    const char* at = FP;
+    const std::string_view name = QualifiedName();
+    if (name.empty()) Expected("a property, an object or \"end\"", at);
+    if (SameWord(name, "end") || HeaderFlags(name) >= 0) {
+        FP = at;
+        return false;
+    }
+    AddName(TFormItemKind::Property, name);
+    Expect('=');
+    SkipBlanks();
+    ReadValue(depth);
+    return true;
+}
+
+void TTextFormReader::ReadValue(int depth) {
+    if (FP == FEnd) Expected("a value", FP);
+    switch (*FP) {
+    case '\'':
+    case '#':
+        ReadString();
+        return;
+    case '(':
+        ReadList(depth + 1);
+        return;
+    case '[':
+        ReadSet();
+        return;
+    case '<':
+        ReadCollection(depth + 1);
+        return;
+    case '{':
+        ReadBinary();
+        return;
+    case '-':
+    case '$':
+        ReadNumber();
+        return;
+    default:
+        break;
+    }
+    if (ClassOf(*FP) & cDigit) {
+        ReadNumber();
+        return;
+    }
+    const char* at = FP;
+    const std::string_view word = QualifiedName();
+    if (word.empty()) Expected("a value", at);
+    TFloatKind kind;
+    if (IsFloatWord(word, kind)) {
+        FValues.Add(TFormItemKind::Float, word.substr(0, 3)).Sub = static_cast<std::uint8_t>(kind);
+        return;
+    }
+    AddName(TFormItemKind::Ident, word);
+}
+
+std::int64_t TTextFormReader::ReadInteger(const char* what) {
+    SkipBlanks();
+    const char* at = FP;
+    const std::size_t count = FValues.Items.size();
+    ReadNumber();
+    const TFormItem item = FValues.Items.back();
+    FValues.Items.resize(count);
+    if (item.Kind != TFormItemKind::Integer ||
+        item.Int < std::numeric_limits<std::int32_t>::min() ||
+        item.Int > std::numeric_limits<std::int32_t>::max())
+        Expected(what, at);
+    return item.Int;
+}
+
+void TTextFormReader::ReadNumber() {
+    const char* start = FP;
+    const bool negative = FP != FEnd && *FP == '-';
+    if (negative) ++FP;
+    if (FP != FEnd && *FP == '$') {
+        ++FP;
+        std::uint64_t value = 0;
+        const char* digits = FP;
+        for (; FP != FEnd && HexOf(*FP) >= 0; ++FP) {
+            if (FP - digits == 16) Fail(start, "integer out of range");
+            value = value << 4 | static_cast<unsigned>(HexOf(*FP));
+        }
+        if (FP == digits || (FP != FEnd && (ClassOf(*FP) & cIdent)))
+            Fail(start, "malformed hexadecimal number");
+        const auto signedValue = static_cast<std::int64_t>(value);
+        FValues.Add(TFormItemKind::Integer).Int = negative ? -signedValue : signedValue;
+        return;
+    }
+    if (negative && FEnd - FP >= 3 && std::string_view(FP, 3) == "INF") {
+        const std::string_view word = Word();
+        TFloatKind kind;
+        if (!IsFloatWord(word, kind)) Fail(start, "malformed number");
+        FValues.Add(TFormItemKind::Float, "-INF").Sub = static_cast<std::uint8_t>(kind);
+        return;
+    }
+    const char* digits = FP;
+    while (FP != FEnd && (ClassOf(*FP) & cDigit))
+        ++FP;
+    if (FP == digits) Expected("a number", start);
+    bool isFloat = false;
+    if (FP != FEnd && *FP == '.') {
+        isFloat = true;
+        ++FP;
+        while (FP != FEnd && (ClassOf(*FP) & cDigit))
+            ++FP;
+    }
+    if (FP != FEnd && (*FP == 'E' || *FP == 'e')) {
+        isFloat = true;
+        ++FP;
+        if (FP != FEnd && (*FP == '+' || *FP == '-')) ++FP;
+        const char* exponent = FP;
+        while (FP != FEnd && (ClassOf(*FP) & cDigit))
+            ++FP;
+        if (FP == exponent) Fail(start, "malformed number");
+    }
+    const char* literalEnd = FP;
+    TFloatKind kind = TFloatKind::Fixed;
+    if (FP != FEnd) {
+        switch (*FP) {
+        case 's':
+        case 'S':
+            kind = TFloatKind::Single;
+            break;
+        case 'c':
+        case 'C':
+            kind = TFloatKind::Currency;
+            break;
+        case 'd':
+        case 'D':
+            kind = TFloatKind::Date;
+            break;
+        default:
+            break;
+        }
+        if (kind != TFloatKind::Fixed) {
+            isFloat = true;
+            ++FP;
+        }
+    }
+    if (FP != FEnd && ((ClassOf(*FP) & cIdent) || *FP == '.')) Fail(start, "malformed number");
+    const std::string_view literal(start, static_cast<std::size_t>(literalEnd - start));
+    if (isFloat) {
+        FValues.Add(TFormItemKind::Float, literal).Sub = static_cast<std::uint8_t>(kind);
+        return;
+    }
+    // Accumulated negatively, so the most negative value fits too.
+    std::int64_t value = 0;
+    constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+    for (const char* d = digits; d != literalEnd; ++d) {
+        const int digit = *d - '0';
+        if (value < (lowest + digit) / 10) Fail(start, "integer out of range");
+        value = value * 10 - digit;
+    }
+    if (!negative && value == lowest) Fail(start, "integer out of range");
+    FValues.Add(TFormItemKind::Integer).Int = negative ? value : -value;
+}
+
+// Quoted runs and escapes, joined directly or by "+" with blanks and line breaks around it.
+// The pool gets the runs as written and the escapes in decimal.
+void TTextFormReader::ReadString() {
+    TFormItem& item = FValues.Add(TFormItemKind::String);
+    item.Sub = static_cast<std::uint8_t>(TStringForm::Quoted);
+    item.Offset = FValues.Pool.size();
+    std::string& pool = FValues.Pool;
+    for (;;) {
+        const char* at = FP;
+        if (*FP == '\'') {
+            for (++FP;; ++FP) {
+                if (FP == FEnd || *FP == '\r' || *FP == '\n') Fail(at, "unterminated string");
+                if (*FP != '\'') continue;
+                if (FP + 1 != FEnd && FP[1] == '\'') {
+                    ++FP;
+                    continue;
+                }
+                ++FP;
+                break;
+            }
+            std::string_view run(at, static_cast<std::size_t>(FP - at));
+            if (FValues.Utf8 && !IsAscii(run) && !IsWellFormedUtf8(run))
+                Fail(at, "the string is not well-formed UTF-8");
+            // A run that follows a run across "+" joins it, since '' would read as an
+            // apostrophe.
+            if (pool.size() > FValues.Items.back().Offset && pool.back() == '\'') {
+                pool.pop_back();
+                run.remove_prefix(1);
+            }
+            pool.append(run);
+        } else {
+            ++FP;
+            const bool hex = FP != FEnd && *FP == '$';
+            if (hex) ++FP;
+            const char* digits = FP;
+            std::uint32_t value = 0;
+            while (FP != FEnd && (hex ? HexOf(*FP) >= 0 : (ClassOf(*FP) & cDigit) != 0)) {
+                if (value <= 0xFFFF)
+                    value = value * (hex ? 16 : 10) + static_cast<unsigned>(HexOf(*FP));
+                ++FP;
+            }
+            if (FP == digits) Fail(at, "\"#\" without a character code");
+            if (value > 0xFFFF)
+                Fail(at,
+                     "character code " + std::string(at + 1, FP) + " out of range (at most 65535)");
+            if (FP != FEnd && (ClassOf(*FP) & cIdent)) Fail(at, "malformed character code");
+            pool += '#';
+            pool += std::to_string(value);
+        }
+        if (FP != FEnd && (*FP == '\'' || *FP == '#')) continue;
+        const char* after = FP;
+        SkipBlanks();
+        if (FP != FEnd && *FP == '+') {
+            ++FP;
+            SkipBlanks();
+            if (FP == FEnd || (*FP != '\'' && *FP != '#')) Expected("a string after \"+\"", FP);
+            continue;
+        }
+        FP = after;
+        break;
+    }
+    FValues.Items.back().Length = pool.size() - FValues.Items.back().Offset;
+}
+
+void TTextFormReader::ReadList(int depth) {
+    CheckDepth(depth, FP);
+    ++FP;
+    FValues.Add(TFormItemKind::List);
+    for (;;) {
+        SkipBlanks();
+        if (FP == FEnd) Expected("a value or \")\"", FP);
+        if (*FP == ')') break;
+        ReadValue(depth);
+    }
+    ++FP;
+    FValues.Add(TFormItemKind::ListEnd);
+}
+
+void TTextFormReader::ReadSet() {
+    ++FP;
+    FValues.Add(TFormItemKind::Set);
+    SkipBlanks();
+    if (FP != FEnd && *FP == ']') {
+        ++FP;
+    } else {
+        for (;;) {
+            SkipBlanks();
+            const char* at = FP;
+            const std::string_view member = Word();
+            if (member.empty()) Expected("a set member", at);
+            AddName(TFormItemKind::Member, member);
+            SkipBlanks();
+            if (FP != FEnd && *FP == ']') {
+                ++FP;
+                break;
+            }
+            if (FP == FEnd || *FP != ',') Expected("\",\" or \"]\"", FP);
+            ++FP;
+        }
+    }
+    FValues.Add(TFormItemKind::SetEnd);
+}
+
+void TTextFormReader::ReadCollection(int depth) {
+    CheckDepth(depth, FP);
+    ++FP;
+    FValues.Add(TFormItemKind::Collection);
+    for (;;) {
+        SkipBlanks();
+        if (FP != FEnd && *FP == '>') break;
+        const char* at = FP;
+        if (!SameWord(Word(), "item")) Expected("\"item\" or \">\"", at);
+        TFormItem item;
+        item.Kind = TFormItemKind::Item;
+        SkipBlanks();
+        if (FP != FEnd && *FP == '[') {
+            ++FP;
+            item.Int = ReadInteger("an item index");
+            item.Sub = 1;
+            Expect(']');
+        }
+        FValues.Items.push_back(item);
+        for (;;) {
+            SkipBlanks();
+            at = FP;
+            const std::string_view name = QualifiedName();
+            if (SameWord(name, "end")) break;
+            if (name.empty() || HeaderFlags(name) >= 0) Expected("a property or \"end\"", at);
+            AddName(TFormItemKind::Property, name);
+            Expect('=');
+            SkipBlanks();
+            ReadValue(depth);
+        }
+        FValues.Add(TFormItemKind::ItemEnd);
+    }
+    ++FP;
+    FValues.Add(TFormItemKind::CollectionEnd);
+}
+
+// Pairs of hexadecimal digits, in lines of any length; blanks may separate pairs.
+void TTextFormReader::ReadBinary() {
+    ++FP;
+    TFormItem& item = FValues.Add(TFormItemKind::Binary);
+    item.Offset = FValues.Pool.size();
+    std::string& pool = FValues.Pool;
+    for (;;) {
+        SkipBlanks();
+        if (FP == FEnd) Expected("hexadecimal digits or \"}\"", FP);
+        if (*FP == '}') break;
+        const char* run = FP;
+        while (FP != FEnd && HexOf(*FP) >= 0)
+            ++FP;
+        const std::size_t digits = static_cast<std::size_t>(FP - run);
+        if (FP != FEnd && ClassOf(*FP) != cBlank && *FP != '}')
+            Expected("hexadecimal digits or \"}\"", run);
+        if (digits % 2) Fail(FP - 1, "odd number of hexadecimal digits");
+        const std::size_t old = pool.size();
+        pool.resize(old + digits / 2);
+        char* out = pool.data() + old;
+        for (std::size_t i = 0; i < digits; i += 2)
+            *out++ = static_cast<char>(HexOf(run[i]) << 4 | HexOf(run[i + 1]));
+    }
+    ++FP;
+    FValues.Items.back().Length = pool.size() - FValues.Items.back().Offset;
+}
+
+std::string TTextFormReader::Found(const char* at) const {
+    if (at == FEnd) return "the end of the text";
+    const unsigned char c = static_cast<unsigned char>(*at);
+    if (ClassOf(*at) & (cIdentStart | cDigit) || c == '-' || c == '$') {
+        const char* end = at + 1;
+        while (end != FEnd && end - at < 40 && (ClassOf(*end) & cIdent || *end == '.'))
+            ++end;
+        return Quote(std::string_view(at, static_cast<std::size_t>(end - at)));
+    }
+    if (c == '\'') return "a string";
+    if (c < 32 || c == 127) return "the character #" + std::to_string(c);
+    return Quote(std::string_view(at, 1));
+}
+
+void TTextFormReader::Expected(const std::string& what, const char* at) {
+    // A merge conflict marker is named as such, wherever the parse stumbles over it.
+    const char* line = at;
+    while (line != FBegin && line[-1] != '\n')
+        --line;
+    while (line != FEnd && (*line == ' ' || *line == '\t'))
+        ++line;
+    if (FEnd - line >= 7) {
+        const char c = *line;
+        if ((c == '<' || c == '=' || c == '>' || c == '|') &&
+            std::all_of(line, line + 7, [&](char d) { return d == c; }))
+            Fail(line, "merge conflict marker " + Quote(std::string(7, c)));
+    }
+    Fail(at, "expected " + what + " but found " + Found(at));
+}
+
+void TTextFormReader::Fail(const char* at, const std::string& reason) {
+    int line = 1;
+    const char* lineStart = FBegin;
+    for (const char* p = FBegin; p != at; ++p)
+        if (*p == '\n') {
+            ++line;
+            lineStart = p + 1;
+        }
+    int column = 1;
+    for (const char* p = lineStart; p != at; ++p)
+        if (!FValues.Utf8 || (static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++column;
+    const std::string where = "line " + std::to_string(line) + ", column " + std::to_string(column);
+    const std::string message = FFileName.empty()
+                                    ? "Line " + where.substr(5) + ": " + reason
+                                    : "File \"" + FFileName + "\", " + where + ": " + reason;
+    throw ETextFormError(message, line, column, reason);
+}
+
+} // namespace vesk

@@ -1,0 +1,315 @@
+// In-place conversion when other processes, editors, full disks and links get in the way. The
+// replacement's test hook reaches the moments between reading and replacing, so every case
+// runs the same way every time.
+#include "FileReplacement.h"
+#include "ConvertDfmToText.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <thread>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#endif
+
+namespace vesk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFileBytes;
+using test::TTempDir;
+using test::WriteFileBytes;
+
+const fs::path Fixtures = VESK_FIXTURE_DIR;
+
+class ReplacementTest : public ::testing::Test {
+protected:
+    ~ReplacementTest() override { TFileReplacement::SetTestHook(nullptr); }
+
+    // Runs action once, when the conversion reaches step.
+    void At(TReplaceStep step, std::function<void()> action) {
+        TFileReplacement::SetTestHook([step, action = std::move(action), done = false](
+                                          TReplaceStep now, const TFileReplacement&) mutable {
+            if (now != step || done) return;
+            done = true;
+            action();
+        });
+    }
+
+    // The message of the exception T that converting F raises.
+    template <typename T> std::string Failure(bool backup) {
+        try {
+            ConvertDfmFile(F, backup, 1252);
+        } catch (const T& e) {
+            return e.Message();
+        }
+        ADD_FAILURE() << "no failure";
+        return {};
+    }
+
+    void ExpectNoLeftovers(bool backupStays = false) {
+        EXPECT_FALSE(fs::exists(Tmp));
+        EXPECT_EQ(fs::exists(Bak), backupStays);
+    }
+
+    std::string Binary = ReadFileBytes(Fixtures / "worked-example.dfm");
+    std::string Text = ReadFileBytes(Fixtures / "worked-example.txt");
+    TTempDir Dir;
+    fs::path F = Dir / "Unit1.dfm";
+    fs::path Tmp = Dir / "Unit1.dfm.tmp";
+    fs::path Bak = Dir / "Unit1.dfm.bak";
+};
+
+TEST_F(ReplacementTest, SecondConversionOfTheSameFileFailsAtOnce) {
+    for (const TReplaceStep step : {TReplaceStep::rsRead, TReplaceStep::rsWritten}) {
+        WriteFileBytes(F, Binary);
+        std::string second;
+        At(step, [&] {
+            try {
+                ConvertDfmFile(F, false, 1252);
+            } catch (const EFileInUse& e) {
+                second = e.Message();
+            }
+        });
+        ASSERT_EQ(ConvertDfmFile(F, false, 1252), dfBinary);
+        EXPECT_EQ(second,
+                  "Cannot convert \"" + F.string() + "\": another conversion of it is running");
+        EXPECT_EQ(ReadFileBytes(F), Text);
+        ExpectNoLeftovers();
+    }
+}
+
+TEST_F(ReplacementTest, LeftoverTemporaryIsReplacedButNotWhileAnotherRunHoldsTheFile) {
+    WriteFileBytes(F, Binary);
+    WriteFileBytes(Tmp, "left by a crash");
+    {
+        TFileReplacement other(F, TReplaceAction::raSave);
+        EXPECT_THROW(ConvertDfmFile(F, false, 1252), EFileInUse);
+        EXPECT_EQ(ReadFileBytes(Tmp), "left by a crash");
+    }
+    ASSERT_EQ(ConvertDfmFile(F, false, 1252), dfBinary);
+    EXPECT_EQ(ReadFileBytes(F), Text);
+    ExpectNoLeftovers();
+}
+
+// Two threads convert the same files at once: each file is converted exactly once, and the
+// only failures are the "being converted" ones.
+TEST_F(ReplacementTest, ConcurrentRunsConvertEveryFileOnce) {
+    constexpr int Count = 60;
+    for (int i = 0; i < Count; ++i)
+        WriteFileBytes(Dir / (std::to_string(i) + ".dfm"), Binary);
+    int converted[2] = {0, 0};
+    std::string unexpected[2];
+    auto run = [&](int who) {
+        for (int i = 0; i < Count; ++i) {
+            try {
+                if (ConvertDfmFile(Dir / (std::to_string(i) + ".dfm"), true, 1252) == dfBinary)
+                    ++converted[who];
+            } catch (const EFileInUse&) {
+            } catch (const Exception& e) {
+                unexpected[who] += e.Message() + "\n";
+            }
+        }
+    };
+    std::thread other(run, 1);
+    run(0);
+    other.join();
+    EXPECT_EQ(unexpected[0] + unexpected[1], "");
+    EXPECT_LE(converted[0] + converted[1], Count);
+    for (int i = 0; i < Count; ++i) {
+        const fs::path file = Dir / (std::to_string(i) + ".dfm");
+        const bool done = ReadFileBytes(file) == Text;
+        // A file both runs found busy stays binary; it is never lost or half written.
+        EXPECT_TRUE(done || ReadFileBytes(file) == Binary) << file;
+        if (done) {
+            EXPECT_EQ(ReadFileBytes(file.string() + ".bak"), Binary);
+        }
+        EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    }
+}
+
+struct TChangeCase {
+    const char* Name;
+    TReplaceStep Step;
+    std::function<void(const fs::path& file)> Change;
+    bool Removed;
+};
+
+void PrintTo(const TChangeCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+void SaveByRename(const fs::path& file) {
+    WriteFileBytes(file.string() + ".new", "edited");
+    fs::rename(file.string() + ".new", file);
+}
+
+class ChangedTest : public ReplacementTest, public ::testing::WithParamInterface<TChangeCase> {};
+
+TEST_P(ChangedTest, FailsAndKeepsTheEdit) {
+#ifdef _WIN32
+    GTEST_SKIP() << "share modes keep other programs from writing, renaming or removing the held "
+                    "file";
+#endif
+    for (const bool backup : {false, true}) {
+        if (GetParam().Step == TReplaceStep::rsBackedUp && !backup) continue;
+        WriteFileBytes(F, Binary);
+        At(GetParam().Step, [&] { GetParam().Change(F); });
+        EXPECT_EQ(Failure<EFileChanged>(backup),
+                  "\"" + F.string() + "\" changed while it was converted");
+        if (GetParam().Removed) {
+            EXPECT_FALSE(fs::exists(F));
+        } else {
+            EXPECT_EQ(ReadFileBytes(F).substr(0, 6), "edited");
+        }
+        ExpectNoLeftovers();
+        fs::remove(F);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, ChangedTest,
+    ::testing::Values(TChangeCase{"RewrittenInPlace", TReplaceStep::rsWritten,
+                                  [](const fs::path& f) {
+                                      std::string bytes = ReadFileBytes(f);
+                                      bytes.replace(0, 6, "edited");
+                                      WriteFileBytes(f, bytes); // same size, same file
+                                  },
+                                  false},
+                      TChangeCase{"SavedByRename", TReplaceStep::rsWritten, SaveByRename, false},
+                      TChangeCase{"Removed", TReplaceStep::rsWritten,
+                                  [](const fs::path& f) { fs::remove(f); }, true},
+                      // After the backup is made the last check is the rename itself.
+                      TChangeCase{"SavedByRenameAfterTheBackup", TReplaceStep::rsBackedUp,
+                                  SaveByRename, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+#ifndef _WIN32
+TEST_F(ReplacementTest, FullDiskFailsAndLeavesNoTemporary) {
+    WriteFileBytes(F, Binary);
+    // A file size limit makes the next write fail as a full disk does.
+    struct rlimit saved;
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    At(TReplaceStep::rsRead, [] {
+        struct rlimit tight = {10, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &tight);
+    });
+    const std::string message = Failure<EWriteError>(true);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(message.rfind("Cannot write file \"" + Tmp.string() + "\". ", 0), 0u) << message;
+    EXPECT_EQ(ReadFileBytes(F), Binary);
+    ExpectNoLeftovers();
+}
+
+#endif
+
+TEST_F(ReplacementTest, FailedUndoOfTheBackupIsReported) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the backup is a second name of the held file, which cannot be removed";
+#endif
+    WriteFileBytes(F, Binary);
+    At(TReplaceStep::rsBackedUp, [&] {
+        fs::remove(Tmp); // the final rename fails
+        fs::remove(Bak); // and the backup cannot be removed: a folder stands there now
+        fs::create_directories(Bak / "x");
+    });
+    const std::string message = Failure<EFCreateError>(true);
+    EXPECT_EQ(message.rfind("Cannot rename file \"" + Tmp.string() + "\" to \"" + F.string() +
+                                "\". No such file or directory; the backup \"" + Bak.string() +
+                                "\" could not be undone either: ",
+                            0),
+              0u)
+        << message;
+    EXPECT_EQ(ReadFileBytes(F), Binary);
+}
+
+#ifndef _WIN32
+TEST_F(ReplacementTest, KeepsOwnerGroupModeAndExtendedAttributes) {
+    WriteFileBytes(F, Binary);
+    ASSERT_EQ(::chmod(F.c_str(), 02640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(F.c_str(), 12345, 23456), 0);
+    }
+    const bool xattrs = ::setxattr(F.c_str(), "user.vesk", "kept", 4, 0) == 0;
+    ASSERT_EQ(ConvertDfmFile(F, false, 1252), dfBinary);
+    struct stat st;
+    ASSERT_EQ(::stat(F.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 02640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 12345u);
+        EXPECT_EQ(st.st_gid, 23456u);
+    }
+    if (xattrs) {
+        char value[8] = {};
+        EXPECT_EQ(::getxattr(F.c_str(), "user.vesk", value, sizeof value), 4);
+        EXPECT_STREQ(value, "kept");
+    }
+    if (!root || !xattrs) GTEST_SKIP() << "owner or extended attributes not testable here";
+}
+
+#endif
+
+TEST_F(ReplacementTest, ConvertsTheTargetOfALink) {
+    fs::create_directory(Dir / "forms");
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#endif
+    const fs::path target = Dir / "forms" / "Real.dfm";
+    WriteFileBytes(target, Binary);
+    fs::create_symlink("forms/Real.dfm", F);
+    ASSERT_EQ(ConvertDfmFile(F, true, 1252), dfBinary);
+    EXPECT_TRUE(fs::is_symlink(F));
+    EXPECT_EQ(ReadFileBytes(target), Text);
+    EXPECT_EQ(ReadFileBytes(target.string() + ".bak"), Binary);
+    ExpectNoLeftovers();
+    EXPECT_FALSE(fs::exists(target.string() + ".tmp"));
+}
+
+TEST_F(ReplacementTest, NameTooLongForTheTemporaryFailsBeforeWriting) {
+    const fs::path longName = Dir / (std::string(251, 'n') + ".dfm"); // 255, the usual limit
+    WriteFileBytes(longName, Binary);
+    try {
+        ConvertDfmFile(longName, false, 1252);
+        FAIL();
+    } catch (const EFCreateError& e) {
+        EXPECT_NE(e.Message().find("would pass the file system's limit"), std::string::npos)
+            << e.Message();
+    }
+    EXPECT_EQ(ReadFileBytes(longName), Binary);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Path()), fs::directory_iterator()), 1);
+}
+
+#ifndef _WIN32
+TEST_F(ReplacementTest, SignalRemovesTheTemporaryFile) {
+    WriteFileBytes(F, Binary);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGTERM, [](int) {
+            TFileReplacement::RemoveTemporaryFiles();
+            ::_exit(3);
+        });
+        At(TReplaceStep::rsWritten, [] { std::raise(SIGTERM); });
+        ConvertDfmFile(F, false, 1252);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+    EXPECT_EQ(ReadFileBytes(F), Binary);
+    ExpectNoLeftovers();
+}
+#endif
+
+} // namespace
+} // namespace vesk
