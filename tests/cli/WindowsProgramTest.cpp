@@ -46,7 +46,7 @@ TProgramRun RunProgram(const std::vector<fs::path>& args, const fs::path& dir) {
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    const fs::path exe = fs::absolute(VESK_VESKDFM_EXE).make_preferred();
+    const fs::path exe = fs::absolute(VESK_VESKDFM).make_preferred();
     const BOOL started = CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE,
                                         CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
     CloseHandle(out);
