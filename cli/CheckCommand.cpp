@@ -1,10 +1,13 @@
 #include "Commands.h"
 
+#include "CodePage.h"
 #include "ConvertDfmToText.h"
 #include "Exceptions.h"
 #include "FileStream.h"
+#include "FormFileReader.h"
 #include "FormPaths.h"
 #include "GitAttributes.h"
+#include "TextFormReader.h"
 
 namespace vesk {
 
@@ -24,21 +27,38 @@ void WarnOfEolConversion(TGitAttributes& attributes, const std::string& path, st
 
 } // namespace
 
-// Lists the binary form files, so that a repository can refuse them; a file that cannot be
-// read is an error, and either way the status is 1.
+// Lists the binary form files, so that a repository can refuse them, and reads every text
+// form, reporting where and why each one that does not read fails: one line per file. A file
+// that cannot be read is an error; any of these makes the status 1. Quiet prints nothing.
 int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     int status = ecOk;
     TGitAttributes gitAttributes;
+    const TCodePage& codePage = TCodePage::Get(options.CodePage);
     for (const std::string& path :
          ExpandFormPaths(options.Paths, options.Recursive, options.Mask)) {
         try {
-            TFileStream input(PathFromUtf8(path), TFileMode::fmOpenRead);
-            if (DetectDfmFormat(input) != dfBinary) continue;
-            out << path << '\n';
-            WarnOfEolConversion(gitAttributes, path, out, err);
+            TDfmFormat format;
+            {
+                TFileStream input(PathFromUtf8(path), TFileMode::fmOpenRead);
+                format = DetectDfmFormat(input);
+            }
+            if (format == dfText || format == dfUTF8Text) {
+                TTextFormReader::Read(TFormFileReader::ReadBytes(PathFromUtf8(path)), codePage,
+                                      path);
+                continue;
+            }
+            if (format != dfBinary) continue;
+            if (!options.Quiet) {
+                out << path << '\n';
+                WarnOfEolConversion(gitAttributes, path, out, err);
+            }
+        } catch (const ETextFormError& e) {
+            if (!options.Quiet) out << e.Message() << '\n';
         } catch (const Exception& e) {
-            out.flush();
-            err << "veskdfm: " << e.Message() << '\n';
+            if (!options.Quiet) {
+                out.flush();
+                err << "veskdfm: " << e.Message() << '\n';
+            }
         }
         status = ecFailed;
     }

@@ -6,8 +6,9 @@
 namespace vesk {
 
 const char* const UsageLine =
-    "usage: veskdfm cat|detect|convert|check [-r] [--backup] [--codepage N|auto] "
-    "[--strings MODE] [--to-binary] [--mask MASKS] PATH... (see veskdfm --help)";
+    "usage: veskdfm cat|detect|convert|check|compare [-r] [--backup] [--codepage N|auto] "
+    "[--strings MODE] [--to-binary] [--no-verify] [--quiet] [--mask MASKS] PATH... "
+    "(see veskdfm --help)";
 
 const char* const HelpText =
     "veskdfm - converts Delphi form files between the binary form and the text form\n"
@@ -19,12 +20,19 @@ const char* const HelpText =
     "  veskdfm detect FILE...\n"
     "      print the format of each file (Binary, Text, UTF8Text or Unknown) and its path\n"
     "  veskdfm convert [-r] [--backup] [--codepage N|auto] [--strings MODE] [--mask MASKS]\n"
-    "                  [--to-binary] PATH...\n"
+    "                  [--to-binary] [--no-verify] PATH...\n"
     "      convert each binary form file into text in place (with --to-binary each text\n"
     "      form file into binary), keeping FILE.bak with --backup; print each file's status\n"
-    "      and the number of files converted\n"
-    "  veskdfm check [-r] [--mask MASKS] PATH...\n"
-    "      print the path of each binary form file; exit status 1 when there is any\n"
+    "      and the number of files converted. Each text is read back and compared with the\n"
+    "      binary form before the original is replaced; --no-verify skips that\n"
+    "  veskdfm check [-r] [--quiet] [--mask MASKS] PATH...\n"
+    "      print the path of each binary form file and the place and reason of each text\n"
+    "      form file that does not read (a merge conflict marker, a hand-edit mistake);\n"
+    "      exit status 1 when there is any; --quiet prints nothing\n"
+    "  veskdfm compare [--codepage N|auto] A B\n"
+    "      compare two forms of any formats value by value: nothing and exit status 0\n"
+    "      when they hold the same form, else the path of the first difference, the\n"
+    "      value in A (after \"<\") and in B (after \">\") and exit status 1\n"
     "\n"
     "  A folder PATH stands for the *.dfm files in it (and in its sub-folders with -r);\n"
     "  other paths are taken as files.\n"
@@ -56,7 +64,8 @@ const char* const HelpText =
     "  -r, --recursive  search the sub-folders of folder paths too\n"
     "  -h, --help     show this text\n"
     "\n"
-    "exit status: 0 success, 1 a file failed or (check) a binary file was found, 2 bad usage\n";
+    "exit status: 0 success, 1 a file failed, (check) a binary or broken text form was found\n"
+    "or (compare) the forms differ, 2 bad usage\n";
 
 namespace {
 
@@ -93,7 +102,7 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& args) {
     if (args.empty()) throw TUsageError{"missing command"};
     options.Command = args[0];
     if (options.Command != "cat" && options.Command != "detect" && options.Command != "convert" &&
-        options.Command != "check")
+        options.Command != "check" && options.Command != "compare")
         throw TUsageError{"unknown command '" + options.Command + "'"};
     bool onlyPaths = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -137,6 +146,10 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& args) {
                                   "'"};
         } else if (arg == "--to-binary" && options.Command == "convert") {
             options.ToBinary = true;
+        } else if (arg == "--no-verify" && options.Command == "convert") {
+            options.NoVerify = true;
+        } else if ((arg == "-q" || arg == "--quiet") && options.Command == "check") {
+            options.Quiet = true;
         } else {
             throw TUsageError{"unknown option '" + arg + "' for " + options.Command};
         }
@@ -144,6 +157,8 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& args) {
     if (options.Paths.empty()) throw TUsageError{"no file given"};
     if (options.Command == "cat" && options.Paths.size() != 1)
         throw TUsageError{"cat takes exactly one file"};
+    if (options.Command == "compare" && options.Paths.size() != 2)
+        throw TUsageError{"compare takes exactly two files"};
     return options;
 }
 

@@ -22,6 +22,8 @@ struct TCliOptions {
     bool CodePageFromForm = false; // --codepage auto
     TStringMode Strings = TStringMode::Bytes;
     bool ToBinary = false;
+    bool Quiet = false;         // check: only the exit status
+    bool NoVerify = false;      // convert: skip reading the text back
     std::string Mask = "*.dfm"; // names of form files in folders; ";" between patterns
     std::vector<std::string> Paths;
 };

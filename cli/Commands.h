@@ -13,5 +13,6 @@ int RunDetect(const TCliOptions& options, std::ostream& out, std::ostream& err);
 int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
                bool errIsTerminal);
 int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err);
+int RunCompare(const TCliOptions& options, std::ostream& out, std::ostream& err);
 
 } // namespace vesk

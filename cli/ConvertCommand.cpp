@@ -17,8 +17,12 @@ int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
     for (const std::string& path : files) {
         try {
             TTextFindings findings;
-            const TDfmFormat format =
-                ConvertDfmFile(PathFromUtf8(path), options.Backup, TextOptions(options), &findings);
+            TConvertFileOptions fileOptions;
+            fileOptions.Backup = options.Backup;
+            fileOptions.Text = TextOptions(options);
+            fileOptions.Findings = &findings;
+            fileOptions.VerifyText = !options.NoVerify;
+            const TDfmFormat format = ConvertDfmFile(PathFromUtf8(path), fileOptions);
             if (format == dfBinary) ++converted;
             progress.Clear();
             out << DfmStatusText(format) << '\t' << path << '\n';
@@ -26,6 +30,11 @@ int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
                 out.flush(); // the warnings follow their file's status line
                 ReportFindings(err, path, findings, options, true);
             }
+        } catch (const EVerifyError& e) {
+            progress.Clear();
+            out.flush();
+            err << "veskdfm: " << e.Message() << '\n'; // the message names the file
+            status = ecFailed;
         } catch (const Exception& e) {
             progress.Clear();
             out.flush();

@@ -27,6 +27,7 @@ int RunVeskDfm(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (options.Command == "cat") return RunCat(options, out, err);
     if (options.Command == "detect") return RunDetect(options, out, err);
     if (options.Command == "check") return RunCheck(options, out, err);
+    if (options.Command == "compare") return RunCompare(options, out, err);
     return RunConvert(options, out, err, errIsTerminal);
 }
 

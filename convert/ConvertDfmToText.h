@@ -76,6 +76,9 @@ struct TConvertFileOptions {
     bool Backup = false; // keep the binary file as FileName + ".bak"
     TTextOptions Text;
     TTextFindings* Findings = nullptr; // receives what the conversion learnt, when given
+    // Read the text back and compare it with the binary form, value by value, before the file
+    // is touched (TConversionVerifier); a difference raises EVerifyError.
+    bool VerifyText = true;
     // Runs on the text produced, before the file is touched; raising stops the conversion and
     // leaves the file as it was. Binary is the held form file, standing at position 0.
     std::function<void(TStream& binary, std::string_view text)> Verify;

@@ -1,5 +1,6 @@
 #include "ConvertDfmToText.h"
 
+#include "ConversionVerifier.h"
 #include "FileReplacement.h"
 
 #include <cstring>
@@ -41,6 +42,13 @@ TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
     // The whole text is in memory before the first byte reaches the temporary file.
     const TDfmText text = ConvertDfmToText(file.Source(), options.Text);
     if (options.Findings) *options.Findings = text.Findings();
+    if (options.VerifyText) {
+        file.Source().SetPosition(0);
+        const std::u8string name = fileName.u8string();
+        TConversionVerifier::Verify(
+            file.Source(), text.Bytes(), TCodePage::Get(text.Findings().CodePage),
+            std::string(name.begin(), name.end()), options.Text.Strings == TStringMode::Bytes);
+    }
     if (options.Verify) {
         file.Source().SetPosition(0);
         options.Verify(file.Source(), text.Bytes());

@@ -42,6 +42,13 @@ private:
     std::string FReason;
 };
 
+// A converted text that does not hold exactly what its binary form held, or a form that the
+// text form cannot hold; the conversion stops before the original is touched.
+class EVerifyError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A file cannot be opened for reading.
 class EFOpenError : public Exception {
 public:

@@ -89,9 +89,10 @@ bool FloatsEqual(const TFormValues& a, const TFormItem& x, const TFormValues& b,
 
 // An 8-bit string from a binary stream against the units of a text, walked the way the writer
 // escapes it: a double-byte character is one unit, any other byte one unit, which a "#" escape
-// below 256 gives as the byte's value and anything else as the character.
+// below 256 gives as the byte's value (when the text's escapes are bytes) and anything else as
+// the character.
 bool BytesMatchText(std::string_view bytes, const TCodePage& codePage,
-                    const std::vector<TStringUnit>& units) {
+                    const std::vector<TStringUnit>& units, bool byteEscapes) {
     std::size_t i = 0, j = 0;
     for (; i < bytes.size() && j < units.size(); ++j) {
         const auto b = static_cast<std::uint8_t>(bytes[i]);
@@ -103,7 +104,8 @@ bool BytesMatchText(std::string_view bytes, const TCodePage& codePage,
             }
         }
         const TStringUnit u = units[j];
-        if (u.Escape && u.Value < 256 ? u.Value != b : u.Value != codePage.DecodeSingle(b))
+        if (u.Escape && u.Value < 256 && byteEscapes ? u.Value != b
+                                                     : u.Value != codePage.DecodeSingle(b))
             return false;
         ++i;
     }
@@ -121,9 +123,11 @@ bool StringsEqual(const TFormValues& a, const TFormItem& x, const TFormValues& b
     const bool yBytes = y.StringForm() == TStringForm::Bytes;
     if (xBytes && yBytes && a.CodePage == b.CodePage) return a.Name(x) == b.Name(y);
     if (xBytes && y.StringForm() == TStringForm::Quoted)
-        return BytesMatchText(a.Name(x), TCodePage::Get(a.CodePage), b.StringUnits(y));
+        return BytesMatchText(a.Name(x), TCodePage::Get(a.CodePage), b.StringUnits(y),
+                              b.ByteEscapes);
     if (yBytes && x.StringForm() == TStringForm::Quoted)
-        return BytesMatchText(b.Name(y), TCodePage::Get(b.CodePage), a.StringUnits(x));
+        return BytesMatchText(b.Name(y), TCodePage::Get(b.CodePage), a.StringUnits(x),
+                              a.ByteEscapes);
     return SameValues(a.StringUnits(x), b.StringUnits(y));
 }
 
@@ -339,8 +343,14 @@ std::optional<TFormDifference> TFormComparer::Compare(const TFormValues& a, cons
     const std::size_t n = std::max(a.Items.size(), b.Items.size());
     for (std::size_t k = 0; k < n; ++k) {
         const auto differ = [&](std::size_t binaryFrom = 0) {
-            const TFormItem& item = k < a.Items.size() ? a.Items[k] : b.Items[k];
-            const TFormValues& values = k < a.Items.size() ? a : b;
+            // The side whose item has a name of its own names the path.
+            const auto named = [&](const TFormValues& v) {
+                if (k >= v.Items.size()) return false;
+                const Kind kind = v.Items[k].Kind;
+                return kind == Kind::Object || kind == Kind::Property || kind == Kind::Item;
+            };
+            const TFormValues& values = named(a) || (!named(b) && k < a.Items.size()) ? a : b;
+            const TFormItem& item = values.Items[k];
             return TFormDifference{path.Of(values, item), Describe(a, k, binaryFrom),
                                    Describe(b, k, binaryFrom)};
         };

@@ -22,8 +22,9 @@ struct TFormDifference {
 // index; integers by value; floats of the same kind (none, s, c, d) by bits when both come from
 // binary streams, by decimal value when both come from texts, and a binary value against a text
 // by the decimal text the writer makes of it; strings by UTF-16 units, where an 8-bit string
-// against a text takes a "#" escape below 256 as a byte and anything else as a character of the
-// code page; sets by members in any order; binary blocks by bytes.
+// against a text takes a "#" escape below 256 as a byte (when the text's ByteEscapes is set) and
+// anything else as a character of the code page; sets by members in any order; binary blocks by
+// bytes.
 class TFormComparer {
 public:
     static std::optional<TFormDifference> Compare(const TFormValues& a, const TFormValues& b);

@@ -99,6 +99,10 @@ public:
     bool Utf8 = false;
     // The code page of 8-bit strings (binary) or of quoted runs and set members (text).
     unsigned CodePage = 1252;
+    // Text source: a "#" escape below 256 in a string that stands against an 8-bit string is a
+    // byte of the code page, as the writer's bytes mode writes it; when clear it is a UTF-16
+    // code unit, as Unicode IDEs and the writer's other modes write it.
+    bool ByteEscapes = true;
 
     std::vector<TFormItem> Items;
     std::string Pool;

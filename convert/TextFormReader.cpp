@@ -9,6 +9,10 @@
 #include <cstring>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vesk {
 
 namespace {
@@ -42,6 +46,42 @@ std::uint8_t ClassOf(char c) {
 }
 int HexOf(char c) {
     return Chars.Hex[static_cast<unsigned char>(c)];
+}
+
+// Decodes pairs of hexadecimal digits from p on until a character that is not one; returns
+// the number of bytes written to out (a digit without its pair is left where it stands).
+// Binary blocks make up most of a large form, so this takes 16 digits at a time where it can.
+std::size_t DecodeHex(const char* p, const char* end, char* out) {
+    char* const start = out;
+#ifdef __SSE2__
+    const __m128i zero = _mm_set1_epi8('0' - 1), nine = _mm_set1_epi8('9' + 1);
+    const __m128i lowerBit = _mm_set1_epi8(0x20);
+    const __m128i a = _mm_set1_epi8('a' - 1), f = _mm_set1_epi8('f' + 1);
+    const __m128i letterGap = _mm_set1_epi8('a' - '0' - 10);
+    const __m128i nibbleMask = _mm_set1_epi16(0x00FF);
+    while (end - p >= 16) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(c, zero), _mm_cmplt_epi8(c, nine));
+        const __m128i lower = _mm_or_si128(c, lowerBit);
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, a), _mm_cmplt_epi8(lower, f));
+        if (_mm_movemask_epi8(_mm_or_si128(digit, letter)) != 0xFFFF) break;
+        // Nibble values: c - '0' for digits, (c | 0x20) - 'a' + 10 for letters.
+        const __m128i value =
+            _mm_sub_epi8(_mm_or_si128(_mm_and_si128(digit, c), _mm_andnot_si128(digit, lower)),
+                         _mm_add_epi8(_mm_set1_epi8('0'), _mm_andnot_si128(digit, letterGap)));
+        // Each 16-bit lane holds the high nibble in its low byte and the low nibble above it.
+        const __m128i bytes = _mm_and_si128(
+            _mm_or_si128(_mm_slli_epi16(value, 4), _mm_srli_epi16(value, 8)), nibbleMask);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(bytes, bytes));
+        p += 16;
+        out += 8;
+    }
+#endif
+    while (end - p >= 2 && HexOf(p[0]) >= 0 && HexOf(p[1]) >= 0) {
+        *out++ = static_cast<char>(HexOf(p[0]) << 4 | HexOf(p[1]));
+        p += 2;
+    }
+    return static_cast<std::size_t>(out - start);
 }
 
 bool SameWord(std::string_view word, std::string_view keyword) {
@@ -100,6 +140,8 @@ TFormValues TTextFormReader::Read(std::string_view text, const TCodePage& codePa
         values.Utf8 = true;
         text.remove_prefix(3);
     }
+    // Binary blocks, two digits a byte, are most of a large form's text.
+    values.Pool.reserve(text.size() / 2);
     TTextFormReader reader(text, codePage, fileName, values);
     reader.SkipBlanks();
     reader.ReadObject(0);
@@ -521,17 +563,25 @@ void TTextFormReader::ReadBinary() {
         if (FP == FEnd) Expected("hexadecimal digits or \"}\"", FP);
         if (*FP == '}') break;
         const char* run = FP;
-        while (FP != FEnd && HexOf(*FP) >= 0)
-            ++FP;
-        const std::size_t digits = static_cast<std::size_t>(FP - run);
+        // Decoded straight into the pool, in growing pieces: a line of the writer's is 32 bytes.
+        for (std::size_t piece = 64;; piece *= 2) {
+            const std::size_t room = std::min(piece, static_cast<std::size_t>(FEnd - FP) / 2);
+            const std::size_t old = pool.size();
+            pool.resize(old + room);
+            const std::size_t decoded = DecodeHex(FP, FP + 2 * room, pool.data() + old);
+            pool.resize(old + decoded);
+            FP += 2 * decoded;
+            if (decoded < room || room == 0) break;
+        }
+        if (FP != FEnd && HexOf(*FP) >= 0) {
+            if (FP + 1 == FEnd || HexOf(FP[1]) < 0) {
+                ++FP;
+                if (FP == FEnd || ClassOf(*FP) == cBlank || *FP == '}')
+                    Fail(FP - 1, "odd number of hexadecimal digits");
+            }
+        }
         if (FP != FEnd && ClassOf(*FP) != cBlank && *FP != '}')
             Expected("hexadecimal digits or \"}\"", run);
-        if (digits % 2) Fail(FP - 1, "odd number of hexadecimal digits");
-        const std::size_t old = pool.size();
-        pool.resize(old + digits / 2);
-        char* out = pool.data() + old;
-        for (std::size_t i = 0; i < digits; i += 2)
-            *out++ = static_cast<char>(HexOf(run[i]) << 4 | HexOf(run[i + 1]));
     }
     ++FP;
     FValues.Items.back().Length = pool.size() - FValues.Items.back().Offset;

@@ -1,0 +1,36 @@
+// Proves, file by file, that a converted text holds exactly what the binary form held.
+#pragma once
+
+#include "FormValues.h"
+#include "Stream.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vesk {
+
+class TCodePage;
+
+class TConversionVerifier {
+public:
+    // Reads Text back and compares it value by value with the binary form file that Binary
+    // holds from its position 0 (where it stands). ByteEscapes tells how the text was written
+    // (see TFormValues). Raises EVerifyError naming FileName and saying why: the form holds a
+    // name the text form cannot hold, the text does not read back (with line and column), or
+    // the first value that differs, by path.
+    static void Verify(TStream& binary, std::string_view text, const TCodePage& codePage,
+                       const std::string& fileName, bool byteEscapes = true);
+
+    // Tests step in here: the alteration runs on a copy of the text, which is then checked in
+    // its place. Not for concurrent use; pass nullptr to remove it.
+    static void SetTestAlteration(std::function<void(std::string& text)> alteration);
+
+    // Why the text form cannot hold a form read from a binary stream: a class, object or
+    // property name, an identifier value or a set member that the text reader would not read
+    // back as the same name. Nothing when every name can be written.
+    static std::optional<std::string> UnwritableName(const TFormValues& binary);
+};
+
+} // namespace vesk

@@ -1,0 +1,24 @@
+// Reads a form file of any format into its value sequence.
+#pragma once
+
+#include "FormValues.h"
+
+#include <filesystem>
+#include <string>
+
+namespace vesk {
+
+class TCodePage;
+
+class TFormFileReader {
+public:
+    // A binary form file through the binary reader; any other file as a text form (with or
+    // without the byte-order mark). Raises the file's open and read errors, the binary
+    // reader's errors and ETextFormError naming the file.
+    static TFormValues Read(const std::filesystem::path& file, const TCodePage& codePage);
+
+    // The whole content of a file; raises EFOpenError or EReadError.
+    static std::string ReadBytes(const std::filesystem::path& file);
+};
+
+} // namespace vesk
