@@ -1,5 +1,6 @@
 // veskdfm.exe run as a program on Windows: arguments outside the ANSI code page, and the
 // bytes it writes to redirected output (UTF-8 paths, the text form's CR LF unchanged).
+#include "FormPaths.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,40 @@ TEST_F(WindowsProgram, PathsInMessagesAreUtf8) {
     EXPECT_EQ(run.Out, "Binary\t" + Utf8(Form) + "\n");
     EXPECT_EQ(run.Err.rfind("veskdfm: Cannot open file \"" + Utf8(missing) + "\". ", 0), 0u)
         << run.Err;
+}
+
+TEST_F(WindowsProgram, WalksAndConvertsBeyondTheLengthLimitOfPaths) {
+    fs::path deep = Folder;
+    while (deep.native().size() < 300)
+        deep /= L"folder-with-a-long-name";
+    fs::path form = deep / L"Unit1.dfm";
+    ASSERT_TRUE(fs::create_directories(ExtendedPath(deep.native())));
+    const std::wstring extended = ExtendedPath(form.native());
+    WriteFileBytes(extended, Binary);
+    const TProgramRun run =
+        RunProgram({"convert", "-r", "--backup", "--codepage", "1252", Dir.Path()}, Dir.Path());
+    EXPECT_EQ(run.Status, 0u) << run.Err;
+    // Paths show as given, without the extended form's prefix.
+    EXPECT_EQ(run.Out, "Binary->Text\t" + Utf8(Form) + "\nBinary->Text\t" + Utf8(form) +
+                           "\n2 files converted.\n");
+    EXPECT_EQ(ReadFileBytes(extended), Text);
+    EXPECT_EQ(ReadFileBytes(extended + L".bak"), Binary);
+}
+
+TEST(ExtendedPath, LiftsTheLengthLimit) {
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"C:\\a\\b.dfm", L"\\\\?\\C:\\a\\b.dfm"},
+        {L"C:/a/b.dfm", L"\\\\?\\C:\\a\\b.dfm"},
+        {L"C:\\a\\..\\b.dfm", L"\\\\?\\C:\\b.dfm"},
+        {L"\\\\server\\share\\b.dfm", L"\\\\?\\UNC\\server\\share\\b.dfm"},
+        {L"\\\\?\\C:\\a\\..\\b.dfm", L"\\\\?\\C:\\a\\..\\b.dfm"},
+    };
+    for (const auto& [path, extended] : cases)
+        EXPECT_EQ(ExtendedPath(path), extended) << Utf8(path);
+    // Only a path near the limit takes the extended form.
+    EXPECT_EQ(PathFromUtf8("C:\\a\\b.dfm").native(), L"C:\\a\\b.dfm");
+    const std::string longPath = "C:\\" + std::string(250, 'a') + "\\b.dfm";
+    EXPECT_EQ(PathFromUtf8(longPath).native(), L"\\\\?\\" + fs::path(longPath).native());
 }
 
 #else
