@@ -7,6 +7,7 @@
 #include "FormFileReader.h"
 #include "FormPaths.h"
 #include "GitAttributes.h"
+#include "PrintablePath.h"
 #include "TextFormReader.h"
 
 namespace vesk {
@@ -29,37 +30,54 @@ void WarnOfEolConversion(TGitAttributes& attributes, const std::string& path, st
 
 // Lists the binary form files, so that a repository can refuse them, and reads every text
 // form, reporting where and why each one that does not read fails: one line per file. A file
-// that cannot be read is an error; any of these makes the status 1. Quiet prints nothing.
+// that cannot be read, or a path under a folder that cannot be opened or searched, is an error;
+// any of these makes the status 1. Files that are no form at all are named on standard error
+// and do not fail the check. Quiet prints nothing.
 int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     int status = ecOk;
     TGitAttributes gitAttributes;
     const TCodePage& codePage = TCodePage::Get(options.CodePage);
-    for (const std::string& path :
-         ExpandFormPaths(options.Paths, options.Recursive, options.Mask)) {
+    std::vector<TPathError> unreachable;
+    const std::vector<std::string> files = ExpandFormPaths(
+        options.Paths, options.Recursive, options.Mask, options.FollowLinks, unreachable);
+    for (const std::string& path : files) {
         try {
             TDfmFormat format;
             {
                 TFileStream input(PathFromUtf8(path), TFileMode::fmOpenRead);
-                format = DetectDfmFormat(input);
+                format = DetectDfmFormatStrictly(input);
             }
             if (format == dfText || format == dfUTF8Text) {
                 TTextFormReader::Read(TFormFileReader::ReadBytes(PathFromUtf8(path)), codePage,
                                       path);
                 continue;
             }
-            if (format != dfBinary) continue;
+            if (format == dfUnknown) {
+                if (!options.Quiet) {
+                    out.flush();
+                    err << "veskdfm: " << PrintablePath(path)
+                        << ": neither a binary nor a text form (Unknown)\n";
+                }
+                continue;
+            }
             if (!options.Quiet) {
-                out << path << '\n';
+                out << PrintablePath(path) << '\n';
                 WarnOfEolConversion(gitAttributes, path, out, err);
             }
         } catch (const ETextFormError& e) {
-            if (!options.Quiet) out << e.Message() << '\n';
+            if (!options.Quiet) out << PrintablePath(e.Message()) << '\n';
         } catch (const Exception& e) {
             if (!options.Quiet) {
                 out.flush();
-                err << "veskdfm: " << e.Message() << '\n';
+                err << "veskdfm: " << PrintablePath(e.Message()) << '\n';
             }
         }
+        status = ecFailed;
+    }
+    out.flush();
+    for (const TPathError& error : unreachable) {
+        if (!options.Quiet)
+            err << "veskdfm: " << PrintablePath(error.Path) << ": " << error.Reason << '\n';
         status = ecFailed;
     }
     return status;

@@ -28,14 +28,17 @@ const char* const HelpText =
     "  veskdfm check [-r] [--quiet] [--mask MASKS] PATH...\n"
     "      print the path of each binary form file and the place and reason of each text\n"
     "      form file that does not read (a merge conflict marker, a hand-edit mistake);\n"
-    "      exit status 1 when there is any; --quiet prints nothing\n"
+    "      exit status 1 when there is any; --quiet prints nothing. Files that are neither\n"
+    "      binary nor text forms are named on standard error and do not fail the check\n"
     "  veskdfm compare [--codepage N|auto] A B\n"
     "      compare two forms of any formats value by value: nothing and exit status 0\n"
     "      when they hold the same form, else the path of the first difference, the\n"
     "      value in A (after \"<\") and in B (after \">\") and exit status 1\n"
     "\n"
-    "  A folder PATH stands for the *.dfm files in it (and in its sub-folders with -r);\n"
-    "  other paths are taken as files.\n"
+    "  A folder PATH stands for the *.dfm files in it (and in its sub-folders with -r,\n"
+    "  linked sub-folders only with -L); other paths are taken as files. A path that\n"
+    "  cannot be opened or searched is an error (exit status 1). Control characters in\n"
+    "  printed paths are escaped (\\n, \\t, \\xHH), so that one line names one file.\n"
     "\n"
     "options:\n"
     "  --codepage N   Windows code page of the 8-bit strings (default: the one of the\n"
@@ -62,6 +65,8 @@ const char* const HelpText =
     "                 (default *.dfm; e.g. \"*.dfm;*.fmx;*.xfm\")\n"
     "  --backup       keep the original file as FILE.bak\n"
     "  -r, --recursive  search the sub-folders of folder paths too\n"
+    "  -L, --follow-links  enter sub-folders that are links (by default they are left\n"
+    "                 out, so that a walk stays inside the tree it was given)\n"
     "  -h, --help     show this text\n"
     "\n"
     "exit status: 0 success, 1 a file failed, (check) a binary or broken text form was found\n"
@@ -111,6 +116,12 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& args) {
             options.Paths.push_back(arg);
         } else if (arg == "--") {
             onlyPaths = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.Help = true;
+            return options;
+        } else if ((arg == "-L" || arg == "--follow-links") &&
+                   (options.Command == "convert" || options.Command == "check")) {
+            options.FollowLinks = true;
         } else if (arg == "--backup" && options.Command == "convert") {
             options.Backup = true;
         } else if ((arg == "-r" || arg == "--recursive") &&

@@ -25,6 +25,8 @@ struct TCliOptions {
     bool Quiet = false;         // check: only the exit status
     bool NoVerify = false;      // convert: skip reading the text back
     std::string Mask = "*.dfm"; // names of form files in folders; ";" between patterns
+    bool FollowLinks = false;   // enter linked sub-folders of folder paths
+    bool Help = false;          // --help among the options: nothing else counts
     std::vector<std::string> Paths;
 };
 

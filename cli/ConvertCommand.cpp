@@ -1,8 +1,9 @@
 #include "Commands.h"
 
-#include "ConvertDfmToText.h"
+#include "ConvertTextToDfm.h"
 #include "FindingsReport.h"
 #include "FormPaths.h"
+#include "PrintablePath.h"
 #include "ProgressCounter.h"
 
 namespace vesk {
@@ -11,34 +12,50 @@ int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
                bool errIsTerminal) {
     int status = ecOk;
     int converted = 0;
-    const std::vector<std::string> files =
-        ExpandFormPaths(options.Paths, options.Recursive, options.Mask);
+    std::vector<TPathError> unreachable;
+    const std::vector<std::string> files = ExpandFormPaths(
+        options.Paths, options.Recursive, options.Mask, options.FollowLinks, unreachable);
+    for (const TPathError& error : unreachable) {
+        err << "veskdfm: " << PrintablePath(error.Path) << ": " << error.Reason << '\n';
+        status = ecFailed;
+    }
     TProgressCounter progress(err, errIsTerminal, static_cast<int>(files.size()));
     for (const std::string& path : files) {
         try {
-            TTextFindings findings;
-            TConvertFileOptions fileOptions;
-            fileOptions.Backup = options.Backup;
-            fileOptions.Text = TextOptions(options);
-            fileOptions.Findings = &findings;
-            fileOptions.VerifyText = !options.NoVerify;
-            const TDfmFormat format = ConvertDfmFile(PathFromUtf8(path), fileOptions);
-            if (format == dfBinary) ++converted;
-            progress.Clear();
-            out << DfmStatusText(format) << '\t' << path << '\n';
-            if (format == dfBinary) {
-                out.flush(); // the warnings follow their file's status line
-                ReportFindings(err, path, findings, options, true);
+            if (options.ToBinary) {
+                // Text forms become binary; binary ones are reported as found.
+                const TDfmFormat format =
+                    ConvertTextToDfmFile(PathFromUtf8(path), options.Backup, TextOptions(options));
+                const bool done = format == dfText || format == dfUTF8Text;
+                converted += done;
+                progress.Clear();
+                out << (done ? "Text->Binary" : DfmFormatName(format)) << '\t'
+                    << PrintablePath(path) << '\n';
+            } else {
+                TTextFindings findings;
+                TConvertFileOptions fileOptions;
+                fileOptions.Backup = options.Backup;
+                fileOptions.Text = TextOptions(options);
+                fileOptions.Findings = &findings;
+                fileOptions.VerifyText = !options.NoVerify;
+                const TDfmFormat format = ConvertDfmFile(PathFromUtf8(path), fileOptions);
+                if (format == dfBinary) ++converted;
+                progress.Clear();
+                out << DfmStatusText(format) << '\t' << PrintablePath(path) << '\n';
+                if (format == dfBinary) {
+                    out.flush(); // the warnings follow their file's status line
+                    ReportFindings(err, PrintablePath(path), findings, options, true);
+                }
             }
         } catch (const EVerifyError& e) {
             progress.Clear();
             out.flush();
-            err << "veskdfm: " << e.Message() << '\n'; // the message names the file
+            err << "veskdfm: " << PrintablePath(e.Message()) << '\n'; // the message names the file
             status = ecFailed;
         } catch (const Exception& e) {
             progress.Clear();
             out.flush();
-            err << "veskdfm: " << path << ": " << e.Message() << '\n';
+            err << "veskdfm: " << PrintablePath(path) << ": " << PrintablePath(e.Message()) << '\n';
             status = ecFailed;
         }
         if (errIsTerminal) out.flush(); // the status line goes out before the counter returns

@@ -4,6 +4,7 @@
 #include "Exceptions.h"
 #include "FileStream.h"
 #include "FormPaths.h"
+#include "PrintablePath.h"
 
 namespace vesk {
 
@@ -12,9 +13,11 @@ int RunDetect(const TCliOptions& options, std::ostream& out, std::ostream& err) 
     for (const std::string& path : options.Paths) {
         try {
             TFileStream input(PathFromUtf8(path), TFileMode::fmOpenRead);
-            out << DfmFormatName(DetectDfmFormat(input)) << '\t' << path << '\n';
+            out << DfmFormatName(DetectDfmFormatStrictly(input)) << '\t' << PrintablePath(path)
+                << '\n';
         } catch (const Exception& e) {
-            err << "veskdfm: " << e.Message() << '\n';
+            out.flush();
+            err << "veskdfm: " << PrintablePath(e.Message()) << '\n';
             status = ecFailed;
         }
     }

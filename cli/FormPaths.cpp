@@ -1,5 +1,6 @@
 #include "FormPaths.h"
 
+#include "FileStream.h"
 #include "NamePattern.h"
 #include "VeskFindFile.h"
 
@@ -69,7 +70,8 @@ std::vector<std::string> SplitMask(const std::string& mask) {
 }
 
 std::vector<std::string> ExpandFormPaths(const std::vector<std::string>& paths, bool recursive,
-                                         const std::string& mask) {
+                                         const std::string& mask, bool followLinks,
+                                         std::vector<TPathError>& errors) {
     const std::vector<std::string> patterns = SplitMask(mask);
     // Several patterns: one walk over every name, each tested against the patterns.
     std::vector<TNamePattern> tests;
@@ -80,9 +82,14 @@ std::vector<std::string> ExpandFormPaths(const std::vector<std::string>& paths, 
     std::vector<std::string> files;
     TVeskFindFile finder;
     finder.SetRecursive(recursive);
+    finder.SetFollowLinks(followLinks);
     finder.SetThreadSafe(true);
     // Found files are shown under the folder as given, not as walked.
     std::string shownRoot, walkedRoot;
+    finder.OnError = [&](TVeskFindFile&, std::string path, int error) {
+        if (path.rfind(walkedRoot, 0) == 0) path = shownRoot + path.substr(walkedRoot.size());
+        errors.push_back({std::move(path), SystemErrorText(error)});
+    };
     finder.OnFileFound = [&](TVeskFindFile&, std::string folder, const TSearchRec& rec) {
         if (!tests.empty() && std::none_of(tests.begin(), tests.end(), [&](const TNamePattern& t) {
                 return t.Matches(rec.Name);

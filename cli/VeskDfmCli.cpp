@@ -6,7 +6,9 @@
 
 namespace vesk {
 
-int RunVeskDfm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+namespace {
+
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                bool errIsTerminal) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
         out << HelpText;
@@ -15,6 +17,10 @@ int RunVeskDfm(const std::vector<std::string>& args, std::ostream& out, std::ost
     TCliOptions options;
     try {
         options = ParseCliOptions(args);
+        if (options.Help) {
+            out << HelpText;
+            return ecOk;
+        }
         if (options.CodePage == 0) options.CodePage = SystemCodePage();
         TCodePage::Get(options.CodePage);
     } catch (const TUsageError& e) {
@@ -29,6 +35,20 @@ int RunVeskDfm(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (options.Command == "check") return RunCheck(options, out, err);
     if (options.Command == "compare") return RunCompare(options, out, err);
     return RunConvert(options, out, err, errIsTerminal);
+}
+
+} // namespace
+
+int RunVeskDfm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               bool errIsTerminal) {
+    const int status = RunCommand(args, out, err, errIsTerminal);
+    // Output that did not reach its place (a full disk, a closed pipe) fails the run.
+    out.flush();
+    if (!out && status != ecUsage) {
+        err << "veskdfm: Stream write error\n";
+        return ecFailed;
+    }
+    return status;
 }
 
 } // namespace vesk

@@ -9,19 +9,20 @@
 
 namespace vesk {
 
-TFormValues TBinaryFormReader::Read(TStream& input, const TCodePage& codePage) {
+TFormValues TBinaryFormReader::Read(TStream& input, const TCodePage& codePage, bool borrow) {
     SkipResourceHeader(input);
     TFormStreamReader reader(input, codePage);
     reader.CheckSignature();
     TFormValues values;
     values.Origin = TFormOrigin::Binary;
     values.CodePage = codePage.Number();
-    TBinaryFormReader(reader, values).ReadObject(0);
+    TBinaryFormReader(reader, values, borrow).ReadObject(0);
     return values;
 }
 
-TBinaryFormReader::TBinaryFormReader(TFormStreamReader& reader, TFormValues& values)
-    : FReader(reader), FValues(values) {}
+TBinaryFormReader::TBinaryFormReader(TFormStreamReader& reader, TFormValues& values,
+                                     bool borrow)
+    : FReader(reader), FValues(values), FBorrow(borrow) {}
 
 void TBinaryFormReader::ReadObject(int depth) {
     if (++depth > MaxNestingDepth) RaiseNestingTooDeep();
@@ -143,9 +144,7 @@ void TBinaryFormReader::ReadValue(int depth) {
         TFormItem& item = FValues.Add(TFormItemKind::String);
         item.ValueType = k;
         item.Sub = static_cast<std::uint8_t>(TStringForm::Bytes);
-        item.Offset = FValues.Pool.size();
-        FReader.ReadString(n, FValues.Pool);
-        FValues.Items.back().Length = n;
+        ReadPayload(n);
         return;
     }
     case vaWString:
@@ -173,11 +172,8 @@ void TBinaryFormReader::ReadValue(int depth) {
     case vaBinary: {
         FReader.TakeKind();
         const std::size_t n = length();
-        TFormItem& item = FValues.Add(TFormItemKind::Binary);
-        item.ValueType = k;
-        item.Offset = FValues.Pool.size();
-        FReader.ReadString(n, FValues.Pool);
-        FValues.Items.back().Length = n;
+        FValues.Add(TFormItemKind::Binary).ValueType = k;
+        ReadPayload(n);
         return;
     }
     case vaSet:
@@ -197,6 +193,19 @@ void TBinaryFormReader::ReadValue(int depth) {
         throw EReadError("Error reading " + FObjectName + "." + FPropertyName + ": " +
                          std::to_string(k));
     }
+}
+
+// The last item's bytes: borrowed from a source that lends its memory when allowed, else
+// copied to the pool.
+void TBinaryFormReader::ReadPayload(std::size_t n) {
+    TFormItem& item = FValues.Items.back();
+    item.Length = n;
+    if (const unsigned char* lent = FBorrow ? FReader.BorrowLent(n) : nullptr) {
+        item.Lent = reinterpret_cast<const char*>(lent);
+        return;
+    }
+    item.Offset = FValues.Pool.size();
+    FReader.ReadString(n, FValues.Pool);
 }
 
 void TBinaryFormReader::ReadCollection(int depth) {

@@ -14,18 +14,22 @@ class TCodePage;
 class TBinaryFormReader {
 public:
     // Input holds a binary form file from its position 0 and stands there. Raises the
-    // converter's errors ("Invalid stream format", "Stream read error", ...).
-    static TFormValues Read(TStream& input, const TCodePage& codePage);
+    // converter's errors ("Invalid stream format", "Stream read error", ...). With borrow set
+    // and an Input that lends its memory (TMemoryStream), strings and binary blocks are not
+    // copied but point into Input (TFormItem::Lent): the values must then not outlive Input.
+    static TFormValues Read(TStream& input, const TCodePage& codePage, bool borrow = false);
 
 private:
-    TBinaryFormReader(TFormStreamReader& reader, TFormValues& values);
+    TBinaryFormReader(TFormStreamReader& reader, TFormValues& values, bool borrow);
     void ReadObject(int depth);
     void ReadProperty(int depth);
     void ReadValue(int depth);
     void ReadCollection(int depth);
+    void ReadPayload(std::size_t n);
 
     TFormStreamReader& FReader;
     TFormValues& FValues;
+    bool FBorrow;
     std::string FObjectName;   // for error messages
     std::string FPropertyName; // likewise
     std::string FBytes;

@@ -33,8 +33,20 @@ bool IsSurrogate(char16_t u) {
     return u >= 0xD800 && u <= 0xDFFF;
 }
 
-[[noreturn]] void ThrowUnsupported(unsigned number) {
-    throw Exception("Code page " + std::to_string(number) + " is not supported");
+[[noreturn]] void ThrowUnsupported(unsigned number,
+                                   const char* reason = "no 8-bit or double-byte Windows code "
+                                                        "page has this number") {
+    throw Exception("Code page " + std::to_string(number) + " is not supported: " + reason);
+}
+
+// The UTF-16, UTF-32, UTF-7 and UTF-8 numbers: the platform may open them, but the 8-bit
+// strings of a form are never in them.
+void RefuseUnicode(unsigned number) {
+    for (const unsigned unicode : {1200u, 1201u, 12000u, 12001u, 65000u, 65001u}) {
+        if (number == unicode)
+            ThrowUnsupported(number, "it is a Unicode encoding, and the 8-bit strings of a form "
+                                     "are in an 8-bit or double-byte Windows code page");
+    }
 }
 
 // ICU's table for 932 is IBM's: it swaps 1A, 1C and 7F and lacks five single bytes that
@@ -81,9 +93,11 @@ private:
 #ifdef _WIN32
 
 TNativeConverter::TNativeConverter(unsigned number) : FNumber(number) {
+    RefuseUnicode(number);
     CPINFO info;
-    if (!IsValidCodePage(number) || !GetCPInfo(number, &info) || info.MaxCharSize > 2)
-        ThrowUnsupported(number);
+    if (!IsValidCodePage(number) || !GetCPInfo(number, &info)) ThrowUnsupported(number);
+    if (info.MaxCharSize > 2)
+        ThrowUnsupported(number, "it is not an 8-bit or double-byte code page");
     FDoubleByte = info.MaxCharSize == 2;
     if (FDoubleByte) {
         for (int b = 0; b < 256; ++b)
@@ -122,6 +136,7 @@ std::uint16_t TNativeConverter::EncodeUnit(char16_t unit) {
 #else
 
 TNativeConverter::TNativeConverter(unsigned number) : FNumber(number) {
+    RefuseUnicode(number);
     UErrorCode err = U_ZERO_ERROR;
     // Aliases such as windows-949 open with a warning; only a failure counts.
     FConverter = ucnv_open(("windows-" + std::to_string(number)).c_str(), &err);
@@ -129,7 +144,7 @@ TNativeConverter::TNativeConverter(unsigned number) : FNumber(number) {
     const int maxSize = ucnv_getMaxCharSize(FConverter);
     if (maxSize > 2 || ucnv_getType(FConverter) == UCNV_EBCDIC_STATEFUL) {
         ucnv_close(FConverter);
-        ThrowUnsupported(number);
+        ThrowUnsupported(number, "it is not an 8-bit or double-byte code page");
     }
     // Stop at a bad sequence instead of substituting, so that it is seen.
     ucnv_setToUCallBack(FConverter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);

@@ -32,10 +32,14 @@ bool IsIdentifier(std::string_view name, bool dotted) {
 }
 
 bool IsKeyword(std::string_view name) {
-    std::string lower(name);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower == "object" || lower == "inherited" || lower == "inline" || lower == "end";
+    for (const std::string_view keyword : {"object", "inherited", "inline", "end"}) {
+        if (name.size() != keyword.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < name.size() && same; ++i)
+            same = (name[i] | 0x20) == keyword[i];
+        if (same) return true;
+    }
+    return false;
 }
 
 bool IsFloatWord(std::string_view name) {
@@ -49,7 +53,7 @@ std::string Quote(std::string_view name) {
     std::string text = "\"";
     for (const char c : name) {
         if (static_cast<unsigned char>(c) < 32)
-            text += "#" + std::to_string(static_cast<unsigned char>(c));
+            text.append("#").append(std::to_string(static_cast<unsigned char>(c)));
         else
             text += c;
     }
@@ -126,7 +130,8 @@ void TConversionVerifier::Verify(TStream& binary, std::string_view text, const T
         TestAlteration()(altered);
         text = altered;
     }
-    const TFormValues expected = TBinaryFormReader::Read(binary, codePage);
+    // Binary lives through the whole check, so its strings and blocks need no copies.
+    const TFormValues expected = TBinaryFormReader::Read(binary, codePage, true);
     if (const auto reason = UnwritableName(expected))
         throw EVerifyError(prefix + "the text form cannot hold this form: " + *reason);
     TFormValues actual;

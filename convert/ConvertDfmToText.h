@@ -71,6 +71,11 @@ void ConvertDfmStream(TStream& input, TStream& output, unsigned codePage = Syste
 // The format of the four bytes at the stream's position; the position stays where it was.
 TDfmFormat DetectDfmFormat(TStream& stream);
 
+// The same for reports that must not call a file binary on its first byte alone: dfBinary only
+// when a resource header or the form-stream signature is there; a file DetectDfmFormat calls
+// binary without either (empty, one byte 00 or FF, UTF-16 text) is dfUnknown.
+TDfmFormat DetectDfmFormatStrictly(TStream& stream);
+
 // How ConvertDfmFile converts one file.
 struct TConvertFileOptions {
     bool Backup = false; // keep the binary file as FileName + ".bak"

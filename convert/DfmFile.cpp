@@ -2,6 +2,8 @@
 
 #include "ConversionVerifier.h"
 #include "FileReplacement.h"
+#include "FormFileReader.h"
+#include "MemoryStream.h"
 
 #include <cstring>
 
@@ -32,6 +34,24 @@ TDfmFormat DetectDfmFormat(TStream& stream) {
     return dfUnknown;
 }
 
+TDfmFormat DetectDfmFormatStrictly(TStream& stream) {
+    const TDfmFormat format = DetectDfmFormat(stream);
+    if (format != dfBinary) return format;
+    const std::int64_t here = stream.Position();
+    unsigned char b[4] = {0, 0, 0, 0};
+    bool binary = stream.Read(b, 4) == 4 && std::memcmp(b, "TPF0", 4) == 0;
+    if (!binary) {
+        stream.SetPosition(here);
+        try {
+            SkipResourceHeader(stream);
+            binary = true;
+        } catch (const Exception&) {
+        }
+    }
+    stream.SetPosition(here);
+    return binary ? dfBinary : dfUnknown;
+}
+
 TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
                           const TConvertFileOptions& options) {
     // An unknown code page fails before anything is opened.
@@ -39,15 +59,21 @@ TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
     TFileReplacement file(fileName, TReplaceAction::raConvert);
     const TDfmFormat format = DetectDfmFormat(file.Source());
     if (format != dfBinary) return format;
-    // The whole text is in memory before the first byte reaches the temporary file.
-    const TDfmText text = ConvertDfmToText(file.Source(), options.Text);
+    // The whole text is in memory before the first byte reaches the temporary file. To be read
+    // twice (for the text, then for the check) the binary form is read into memory first, where
+    // the check borrows its strings and blocks instead of copying them.
+    std::string binary;
+    if (options.VerifyText) binary = TFormFileReader::ReadAll(file.Source());
+    TMemoryStream held(std::move(binary));
+    TStream& input = options.VerifyText ? static_cast<TStream&>(held) : file.Source();
+    const TDfmText text = ConvertDfmToText(input, options.Text);
     if (options.Findings) *options.Findings = text.Findings();
     if (options.VerifyText) {
-        file.Source().SetPosition(0);
+        input.SetPosition(0);
         const std::u8string name = fileName.u8string();
-        TConversionVerifier::Verify(
-            file.Source(), text.Bytes(), TCodePage::Get(text.Findings().CodePage),
-            std::string(name.begin(), name.end()), options.Text.Strings == TStringMode::Bytes);
+        TConversionVerifier::Verify(input, text.Bytes(), TCodePage::Get(text.Findings().CodePage),
+                                    std::string(name.begin(), name.end()),
+                                    options.Text.Strings == TStringMode::Bytes);
     }
     if (options.Verify) {
         file.Source().SetPosition(0);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace vesk {
 
@@ -87,29 +88,99 @@ bool FloatsEqual(const TFormValues& a, const TFormItem& x, const TFormValues& b,
     return ParseDecimal(FloatText(a, x)) == ParseDecimal(FloatText(b, y));
 }
 
+// The units of a string one at a time: from a decoded vector, or straight from a Quoted string
+// whose runs are ASCII (what the writer writes), which then needs no decoding and no memory.
+class TUnitVector {
+public:
+    explicit TUnitVector(const std::vector<TStringUnit>& units) : FUnits(units) {}
+    bool Next(TStringUnit& unit) {
+        if (FPos == FUnits.size()) return false;
+        unit = FUnits[FPos++];
+        return true;
+    }
+
+private:
+    const std::vector<TStringUnit>& FUnits;
+    std::size_t FPos = 0;
+};
+
+class TAsciiQuotedUnits {
+public:
+    explicit TAsciiQuotedUnits(std::string_view quoted) : FQuoted(quoted) {}
+    bool Next(TStringUnit& unit) {
+        for (;;) {
+            if (FPos == FQuoted.size()) return false;
+            const char c = FQuoted[FPos];
+            if (FInRun) {
+                if (c != '\'') {
+                    unit = {static_cast<char16_t>(c), false};
+                    ++FPos;
+                    return true;
+                }
+                if (FPos + 1 < FQuoted.size() && FQuoted[FPos + 1] == '\'') {
+                    unit = {u'\'', false}; // two apostrophes stand for one
+                    FPos += 2;
+                    return true;
+                }
+                FInRun = false; // the closing quote
+                ++FPos;
+            } else if (c == '#') {
+                unsigned value = 0;
+                for (++FPos; FPos < FQuoted.size() && FQuoted[FPos] >= '0' && FQuoted[FPos] <= '9';
+                     ++FPos)
+                    value = value * 10 + static_cast<unsigned>(FQuoted[FPos] - '0');
+                unit = {static_cast<char16_t>(value), true};
+                return true;
+            } else {
+                FInRun = true; // the opening quote
+                ++FPos;
+            }
+        }
+    }
+
+private:
+    std::string_view FQuoted;
+    std::size_t FPos = 0;
+    bool FInRun = false;
+};
+
 // An 8-bit string from a binary stream against the units of a text, walked the way the writer
 // escapes it: a double-byte character is one unit, any other byte one unit, which a "#" escape
 // below 256 gives as the byte's value (when the text's escapes are bytes) and anything else as
-// the character.
-bool BytesMatchText(std::string_view bytes, const TCodePage& codePage,
-                    const std::vector<TStringUnit>& units, bool byteEscapes) {
-    std::size_t i = 0, j = 0;
-    for (; i < bytes.size() && j < units.size(); ++j) {
+// the character (or the byte's value when it forms none).
+template <class TUnits>
+bool BytesMatchText(std::string_view bytes, const TCodePage& codePage, TUnits units,
+                    bool byteEscapes) {
+    std::size_t i = 0;
+    TStringUnit u;
+    while (units.Next(u)) {
+        if (i == bytes.size()) return false;
         const auto b = static_cast<std::uint8_t>(bytes[i]);
         if (codePage.IsLeadByte(b) && i + 1 < bytes.size()) {
             const char16_t pair = codePage.DecodePair(b, static_cast<std::uint8_t>(bytes[i + 1]));
-            if (pair != 0 && units[j].Value == pair) {
+            if (pair != 0 && u.Value == pair) {
                 i += 2;
                 continue;
             }
         }
-        const TStringUnit u = units[j];
-        if (u.Escape && u.Value < 256 && byteEscapes ? u.Value != b
-                                                     : u.Value != codePage.DecodeSingle(b))
+        // A byte that forms no character is written as its byte value in every mode.
+        const char16_t single = codePage.DecodeSingle(b);
+        const char16_t expected = single == u'\uFFFD' ? char16_t{b} : single;
+        if (u.Escape && u.Value < 256 && byteEscapes ? u.Value != b : u.Value != expected)
             return false;
         ++i;
     }
-    return i == bytes.size() && j == units.size();
+    return i == bytes.size();
+}
+
+bool BytesMatchText(const TFormValues& a, const TFormItem& x, const TFormValues& b,
+                    const TFormItem& y) {
+    const TCodePage& codePage = TCodePage::Get(a.CodePage);
+    const std::string_view quoted = b.Name(y);
+    if (IsAscii(quoted))
+        return BytesMatchText(a.Name(x), codePage, TAsciiQuotedUnits(quoted), b.ByteEscapes);
+    const std::vector<TStringUnit> units = b.StringUnits(y);
+    return BytesMatchText(a.Name(x), codePage, TUnitVector(units), b.ByteEscapes);
 }
 
 bool SameValues(const std::vector<TStringUnit>& p, const std::vector<TStringUnit>& q) {
@@ -122,12 +193,8 @@ bool StringsEqual(const TFormValues& a, const TFormItem& x, const TFormValues& b
     const bool xBytes = x.StringForm() == TStringForm::Bytes;
     const bool yBytes = y.StringForm() == TStringForm::Bytes;
     if (xBytes && yBytes && a.CodePage == b.CodePage) return a.Name(x) == b.Name(y);
-    if (xBytes && y.StringForm() == TStringForm::Quoted)
-        return BytesMatchText(a.Name(x), TCodePage::Get(a.CodePage), b.StringUnits(y),
-                              b.ByteEscapes);
-    if (yBytes && x.StringForm() == TStringForm::Quoted)
-        return BytesMatchText(b.Name(y), TCodePage::Get(b.CodePage), a.StringUnits(x),
-                              a.ByteEscapes);
+    if (xBytes && y.StringForm() == TStringForm::Quoted) return BytesMatchText(a, x, b, y);
+    if (yBytes && x.StringForm() == TStringForm::Quoted) return BytesMatchText(b, y, a, x);
     return SameValues(a.StringUnits(x), b.StringUnits(y));
 }
 
@@ -173,7 +240,7 @@ std::string DescribeString(const TFormValues& values, const TFormItem& item) {
         if (plain)
             AppendUtf8(text, u.Value >= 0xD800 && u.Value < 0xE000 ? 0xFFFD : u.Value);
         else
-            text += "#" + std::to_string(u.Value);
+            text.append("#").append(std::to_string(u.Value));
     }
     if (quoted) text += '\'';
     if (units.empty()) text = "''";
@@ -255,39 +322,28 @@ public:
 
     // The path of the item itself: its name for objects and properties, its position for a
     // value in a list and for a collection item.
-    std::string Of(const TFormValues& values, const TFormItem& item) const {
-        switch (item.Kind) {
-        case Kind::Object:
-            return Join(values.Name2(item).empty() ? values.Name(item) : values.Name2(item));
-        case Kind::Property:
-            return Join(values.Name(item));
-        case Kind::Item:
-            return FText + "[" + std::to_string(FFrames.back().Index) + "]";
-        case Kind::ObjectEnd:
-        case Kind::ItemEnd:
-        case Kind::ListEnd:
-        case Kind::SetEnd:
-        case Kind::CollectionEnd:
-        case Kind::Member:
-            return FText;
-        default:
-            return InList() ? FText + "[" + std::to_string(FFrames.back().Index) + "]" : FText;
-        }
+    std::string Of(const TFormValues& values, const TFormItem& item) {
+        const std::size_t length = FText.size();
+        AppendOwnPart(values, item);
+        std::string path = FText;
+        FText.resize(length);
+        return path;
     }
 
+    // Takes in an item that both sides share. The path grows in place: only a difference
+    // builds a string of its own.
     void Step(const TFormValues& values, const TFormItem& item) {
         switch (item.Kind) {
         case Kind::Object:
         case Kind::Property:
-            Push(item.Kind, Of(values, item));
-            return;
         case Kind::Item:
-            Push(item.Kind, Of(values, item));
-            return;
         case Kind::List:
-        case Kind::Collection:
-            Push(item.Kind, Of(values, item));
+        case Kind::Collection: {
+            const std::size_t length = FText.size();
+            AppendOwnPart(values, item);
+            FFrames.push_back({item.Kind, length});
             return;
+        }
         case Kind::ObjectEnd:
         case Kind::ItemEnd:
             Pop();
@@ -313,12 +369,35 @@ private:
     };
 
     bool InList() const { return !FFrames.empty() && FFrames.back().FrameKind == Kind::List; }
-    std::string Join(std::string_view name) const {
-        return FText.empty() ? std::string(name) : FText + "." + std::string(name);
+    void AppendOwnPart(const TFormValues& values, const TFormItem& item) {
+        switch (item.Kind) {
+        case Kind::Object:
+        case Kind::Property: {
+            const std::string_view name = item.Kind == Kind::Object && !values.Name2(item).empty()
+                                              ? values.Name2(item)
+                                              : values.Name(item);
+            if (!FText.empty()) FText += '.';
+            FText += name;
+            return;
+        }
+        case Kind::Item:
+            AppendIndex();
+            return;
+        case Kind::ObjectEnd:
+        case Kind::ItemEnd:
+        case Kind::ListEnd:
+        case Kind::SetEnd:
+        case Kind::CollectionEnd:
+        case Kind::Member:
+            return;
+        default:
+            if (InList()) AppendIndex();
+        }
     }
-    void Push(Kind kind, std::string path) {
-        FFrames.push_back({kind, FText.size()});
-        FText = std::move(path);
+    void AppendIndex() {
+        FText += '[';
+        FText += std::to_string(FFrames.back().Index);
+        FText += ']';
     }
     void Pop() {
         FText.resize(FFrames.back().Length);

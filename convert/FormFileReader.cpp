@@ -5,6 +5,8 @@
 #include "FileStream.h"
 #include "TextFormReader.h"
 
+#include <algorithm>
+
 namespace vesk {
 
 namespace {
@@ -16,19 +18,34 @@ std::string DisplayName(const std::filesystem::path& file) {
 
 } // namespace
 
+std::string TFormFileReader::ReadAll(TStream& stream) {
+    std::string bytes;
+    const std::int64_t here = stream.Position();
+    const std::int64_t size = stream.Size();
+    stream.SetPosition(here);
+    // Sized once from the file's size; a file that grows meanwhile is still read to its end.
+    bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(size - here, 0)));
+    std::size_t total = 0;
+    for (;;) {
+        if (total == bytes.size()) bytes.resize(total + 65536);
+        const std::size_t got = stream.Read(bytes.data() + total, bytes.size() - total);
+        if (got == 0) break;
+        total += got;
+    }
+    bytes.resize(total);
+    return bytes;
+}
+
 std::string TFormFileReader::ReadBytes(const std::filesystem::path& file) {
     TFileStream input(file, TFileMode::fmOpenRead);
-    std::string bytes;
-    char buffer[65536];
-    while (const std::size_t got = input.Read(buffer, sizeof buffer))
-        bytes.append(buffer, got);
-    return bytes;
+    return ReadAll(input);
 }
 
 TFormValues TFormFileReader::Read(const std::filesystem::path& file, const TCodePage& codePage) {
     {
         TFileStream input(file, TFileMode::fmOpenRead);
-        if (DetectDfmFormat(input) == dfBinary) return TBinaryFormReader::Read(input, codePage);
+        if (DetectDfmFormatStrictly(input) == dfBinary)
+            return TBinaryFormReader::Read(input, codePage);
     }
     return TTextFormReader::Read(ReadBytes(file), codePage, DisplayName(file));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "FormValues.h"
+#include "Stream.h"
 
 #include <filesystem>
 #include <string>
@@ -19,6 +20,8 @@ public:
 
     // The whole content of a file; raises EFOpenError or EReadError.
     static std::string ReadBytes(const std::filesystem::path& file);
+    // Everything from the stream's position to its end.
+    static std::string ReadAll(TStream& stream);
 };
 
 } // namespace vesk

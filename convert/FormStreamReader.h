@@ -96,6 +96,12 @@ public:
         FPos += n;
         return p;
     }
+    // The next n bytes, consumed, when the source lends its memory (a memory stream): they stay
+    // valid while the source lives. Null for other sources, whose buffer is reused.
+    const unsigned char* BorrowLent(std::size_t n) {
+        if (FPos == FLen && n > 0) Fill();
+        return FData != FBuffer ? Borrow(n) : nullptr;
+    }
     // Skips the whole value that starts at the next byte.
     void SkipValue(int depth = 0);
 
@@ -117,9 +123,12 @@ private:
     unsigned char FBuffer[BufferSize];
 };
 
-// Deepest nesting of objects, lists and collections that a form stream may have: real forms
-// stay far below it, and the bound keeps hostile input from exhausting the stack or memory.
-constexpr int MaxNestingDepth = 256;
+// Deepest nesting of objects, lists and collections that a form stream may have. Real forms
+// stay far below it (the IDE's own recursive reader gives out long before); only hostile input
+// reaches it, and the bound keeps that from exhausting the stack. Every recursive pass over a
+// form (reading, writing, reading back, comparing) stays well inside 1 MB of stack at this
+// depth in a debug build; a test converts a file this deep.
+constexpr int MaxNestingDepth = 1024;
 
 // Raises EReadError for a stream nested deeper than MaxNestingDepth.
 [[noreturn]] void RaiseNestingTooDeep();

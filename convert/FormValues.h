@@ -75,7 +75,10 @@ struct TFormItem {
     // bits of the binary64, Single the bits of the binary32, Currency the stored integer
     // (amount times 10000), Extended the significand.
     std::int64_t Int = 0;
-    std::size_t Offset = 0, Length = 0;   // Name(): the item's bytes in the pool
+    std::size_t Offset = 0, Length = 0; // Name(): the item's bytes in the pool
+    // From a binary stream that lends its memory: a string's or binary block's bytes are not
+    // copied; Name() is then the Length bytes here, valid while that stream lives.
+    const char* Lent = nullptr;
     std::size_t Offset2 = 0, Length2 = 0; // Name2(): an object's name
 
     std::uint8_t Flags() const { return Sub; }
@@ -108,6 +111,7 @@ public:
     std::string Pool;
 
     std::string_view Name(const TFormItem& item) const {
+        if (item.Lent) return {item.Lent, item.Length};
         return std::string_view(Pool).substr(item.Offset, item.Length);
     }
     std::string_view Name2(const TFormItem& item) const {

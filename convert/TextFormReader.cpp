@@ -126,7 +126,7 @@ bool IsFloatWord(std::string_view word, TFloatKind& kind) {
 }
 
 std::string Quote(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return std::string("\"").append(text).append("\"");
 }
 
 } // namespace
@@ -555,24 +555,26 @@ void TTextFormReader::ReadCollection(int depth) {
 // Pairs of hexadecimal digits, in lines of any length; blanks may separate pairs.
 void TTextFormReader::ReadBinary() {
     ++FP;
-    TFormItem& item = FValues.Add(TFormItemKind::Binary);
-    item.Offset = FValues.Pool.size();
+    FValues.Add(TFormItemKind::Binary);
     std::string& pool = FValues.Pool;
+    const std::size_t start = pool.size();
+    FValues.Items.back().Offset = start;
+    // Decoded straight into the pool, which is grown once to what the block can hold.
+    const char* close =
+        static_cast<const char*>(std::memchr(FP, '}', static_cast<std::size_t>(FEnd - FP)));
+    pool.resize(start + static_cast<std::size_t>((close ? close : FEnd) - FP) / 2);
+    std::size_t size = start;
     for (;;) {
         SkipBlanks();
-        if (FP == FEnd) Expected("hexadecimal digits or \"}\"", FP);
+        if (FP == FEnd) {
+            pool.resize(size);
+            Expected("hexadecimal digits or \"}\"", FP);
+        }
         if (*FP == '}') break;
         const char* run = FP;
-        // Decoded straight into the pool, in growing pieces: a line of the writer's is 32 bytes.
-        for (std::size_t piece = 64;; piece *= 2) {
-            const std::size_t room = std::min(piece, static_cast<std::size_t>(FEnd - FP) / 2);
-            const std::size_t old = pool.size();
-            pool.resize(old + room);
-            const std::size_t decoded = DecodeHex(FP, FP + 2 * room, pool.data() + old);
-            pool.resize(old + decoded);
-            FP += 2 * decoded;
-            if (decoded < room || room == 0) break;
-        }
+        const std::size_t decoded = DecodeHex(FP, FEnd, pool.data() + size);
+        size += decoded;
+        FP += 2 * decoded;
         if (FP != FEnd && HexOf(*FP) >= 0) {
             if (FP + 1 == FEnd || HexOf(FP[1]) < 0) {
                 ++FP;
@@ -584,7 +586,8 @@ void TTextFormReader::ReadBinary() {
             Expected("hexadecimal digits or \"}\"", run);
     }
     ++FP;
-    FValues.Items.back().Length = pool.size() - FValues.Items.back().Offset;
+    pool.resize(size);
+    FValues.Items.back().Length = size - start;
 }
 
 std::string TTextFormReader::Found(const char* at) const {
@@ -594,10 +597,12 @@ std::string TTextFormReader::Found(const char* at) const {
         const char* end = at + 1;
         while (end != FEnd && end - at < 40 && (ClassOf(*end) & cIdent || *end == '.'))
             ++end;
-        return Quote(std::string_view(at, static_cast<std::size_t>(end - at)));
+        const std::string_view word(at, static_cast<std::size_t>(end - at));
+        // Messages are UTF-8: bytes of a code page or a broken sequence are named by value.
+        if (IsWellFormedUtf8(word)) return Quote(word);
     }
     if (c == '\'') return "a string";
-    if (c < 32 || c == 127) return "the character #" + std::to_string(c);
+    if (c < 32 || c >= 127) return "the byte #" + std::to_string(c);
     return Quote(std::string_view(at, 1));
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -59,8 +60,8 @@ unsigned char TypeOf(mode_t mode) {
 } // namespace
 
 TDirEnumerator::TDirEnumerator(const TFolder& folder, const TNamePattern& pattern,
-                               std::int32_t attr, bool foldersOnly)
-    : FExclude(ExcludeMask(attr)), FFoldersOnly(foldersOnly), FFd(folder.FFd) {
+                               std::int32_t attr, bool foldersOnly, const TEntryErrorEvent* onError)
+    : FExclude(ExcludeMask(attr)), FFoldersOnly(foldersOnly), FOnError(onError), FFd(folder.FFd) {
     if (FFd < 0 || lseek(FFd, 0, SEEK_SET) != 0) return;
     const bool dropHidden = (FExclude & faHidden) != 0;
     const bool dropFolders = (FExclude & faDirectory) != 0;
@@ -68,6 +69,7 @@ TDirEnumerator::TDirEnumerator(const TFolder& folder, const TNamePattern& patter
     alignas(struct dirent64) static thread_local std::array<char, 64 * 1024> buffer;
     for (;;) {
         const ssize_t got = getdents64(FFd, buffer.data(), buffer.size());
+        if (got < 0 && FOnError) (*FOnError)(std::string(), errno);
         if (got <= 0) break;
         for (ssize_t pos = 0; pos < got;) {
             const auto* d = reinterpret_cast<const struct dirent64*>(buffer.data() + pos);
@@ -103,9 +105,15 @@ bool TDirEnumerator::Next(TSearchRec& rec) {
         struct stat st;
         bool haveStat = false;
         unsigned char type = e.Type;
-        // Links are followed; a dangling one, like any other entry that vanished, is skipped.
+        // Links are followed. An entry that vanished is skipped; one that cannot be examined
+        // (no search right, a dangling link among the files asked for) is reported.
         if (type == DT_LNK || type == DT_UNKNOWN || !FFoldersOnly) {
-            if (fstatat(FFd, name, &st, 0) != 0) continue;
+            if (fstatat(FFd, name, &st, 0) != 0) {
+                const int error = errno;
+                if (FOnError && (error != ENOENT || (type == DT_LNK && !FFoldersOnly)))
+                    (*FOnError)(std::string(nameView), error);
+                continue;
+            }
             haveStat = true;
             type = TypeOf(st.st_mode);
         }

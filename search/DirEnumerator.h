@@ -7,6 +7,7 @@
 #include "SearchRec.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,17 @@ struct _WIN32_FIND_DATAW;
 
 namespace vesk {
 
+// Told about an entry that cannot be examined (name empty: the folder cannot be listed), with
+// the system's error number.
+using TEntryErrorEvent = std::function<void(const std::string& name, int error)>;
+
 class TDirEnumerator {
 public:
     // With foldersOnly the caller skips everything but folders and reads nothing but Name and
-    // Attr, so other entries are dropped early and no details are fetched.
+    // Attr, so other entries are dropped early and no details are fetched. Without onError
+    // what cannot be examined is skipped silently; an entry that vanished always is.
     TDirEnumerator(const TFolder& folder, const TNamePattern& pattern, std::int32_t attr,
-                   bool foldersOnly);
+                   bool foldersOnly, const TEntryErrorEvent* onError = nullptr);
     ~TDirEnumerator();
     TDirEnumerator(const TDirEnumerator&) = delete;
     TDirEnumerator& operator=(const TDirEnumerator&) = delete;
@@ -37,6 +43,7 @@ public:
 private:
     std::int32_t FExclude;
     bool FFoldersOnly;
+    const TEntryErrorEvent* FOnError;
 #ifdef _WIN32
     void* FHandle = nullptr;
     bool FHaveEntry = false;

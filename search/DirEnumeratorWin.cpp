@@ -7,8 +7,8 @@
 namespace vesk {
 
 TDirEnumerator::TDirEnumerator(const TFolder& folder, const TNamePattern& pattern,
-                               std::int32_t attr, bool foldersOnly)
-    : FExclude(ExcludeMask(attr)), FFoldersOnly(foldersOnly) {
+                               std::int32_t attr, bool foldersOnly, const TEntryErrorEvent* onError)
+    : FExclude(ExcludeMask(attr)), FFoldersOnly(foldersOnly), FOnError(onError) {
     if (!folder.IsOpen()) return;
     FData = new WIN32_FIND_DATAW;
     // The platform applies the pattern and lists in its own order.
@@ -20,6 +20,8 @@ TDirEnumerator::TDirEnumerator(const TFolder& folder, const TNamePattern& patter
     if (h != INVALID_HANDLE_VALUE) {
         FHandle = h;
         FHaveEntry = true;
+    } else if (FOnError && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        (*FOnError)(std::string(), static_cast<int>(GetLastError()));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Folder.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,13 +12,15 @@ TFolder::~TFolder() {
     if (FFd >= 0) close(FFd);
 }
 
-TFolder::TFolder(TFolder&& other) noexcept : FFd(std::exchange(other.FFd, -1)), FId(other.FId) {}
+TFolder::TFolder(TFolder&& other) noexcept
+    : FFd(std::exchange(other.FFd, -1)), FId(other.FId), FError(other.FError) {}
 
 TFolder& TFolder::operator=(TFolder&& other) noexcept {
     if (this != &other) {
         if (FFd >= 0) close(FFd);
         FFd = std::exchange(other.FFd, -1);
         FId = other.FId;
+        FError = other.FError;
     }
     return *this;
 }
@@ -29,15 +32,19 @@ bool TFolder::IsOpen() const {
 TFolder TFolder::Open(const std::string& path) {
     TFolder f;
     f.FFd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (f.FFd < 0) f.FError = errno;
     struct stat st;
     if (f.FFd >= 0 && fstat(f.FFd, &st) == 0) f.FId = {st.st_dev, st.st_ino};
     return f;
 }
 
-TFolder TFolder::OpenChild(const std::string& name) const {
+TFolder TFolder::OpenChild(const std::string& name, bool followLinks) const {
     TFolder f;
     if (FFd < 0) return f;
-    f.FFd = openat(FFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    f.FFd = openat(FFd, name.c_str(),
+                   O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
+    // O_NOFOLLOW meets a link with ELOOP, or ENOTDIR as O_DIRECTORY is checked first.
+    if (f.FFd < 0) f.FError = followLinks || (errno != ELOOP && errno != ENOTDIR) ? errno : 0;
     struct stat st;
     if (f.FFd >= 0 && fstat(f.FFd, &st) == 0) f.FId = {st.st_dev, st.st_ino};
     return f;

@@ -24,11 +24,14 @@ public:
 
     // Opens a folder by path (which may end with the separator); closed when it cannot be opened.
     static TFolder Open(const std::string& path);
-    // Opens the entry name of this folder, links followed.
-    TFolder OpenChild(const std::string& name) const;
+    // Opens the entry name of this folder, links followed unless followLinks is false (then a
+    // link stays closed with Error() 0: not a folder to enter, no failure either).
+    TFolder OpenChild(const std::string& name, bool followLinks = true) const;
 
     bool IsOpen() const;
     const TFolderId& Id() const { return FId; }
+    // Why the folder could not be opened (a system error number); 0 when open or skipped.
+    int Error() const { return FError; }
 
 private:
     friend class TDirEnumerator;
@@ -38,6 +41,7 @@ private:
     int FFd = -1;
 #endif
     TFolderId FId;
+    int FError = 0;
 };
 
 } // namespace vesk

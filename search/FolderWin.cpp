@@ -31,11 +31,12 @@ TFolderId ReadId(const std::wstring& path) {
 TFolder::~TFolder() = default;
 
 TFolder::TFolder(TFolder&& other) noexcept
-    : FPath(std::exchange(other.FPath, std::wstring())), FId(other.FId) {}
+    : FPath(std::exchange(other.FPath, std::wstring())), FId(other.FId), FError(other.FError) {}
 
 TFolder& TFolder::operator=(TFolder&& other) noexcept {
     FPath = std::exchange(other.FPath, std::wstring());
     FId = other.FId;
+    FError = other.FError;
     return *this;
 }
 
@@ -53,10 +54,15 @@ TFolder TFolder::Open(const std::string& path) {
     return f;
 }
 
-TFolder TFolder::OpenChild(const std::string& name) const {
+TFolder TFolder::OpenChild(const std::string& name, bool followLinks) const {
     TFolder f;
     if (FPath.empty()) return f;
-    f.FPath = FPath + WidenPath(name) + L'\\';
+    const std::wstring path = FPath + WidenPath(name);
+    // A junction or folder link is not entered when links are not followed.
+    const DWORD attrs = GetFileAttributesW(path.c_str());
+    if (!followLinks && attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT))
+        return f;
+    f.FPath = path + L'\\';
     f.FId = ReadId(f.FPath);
     return f;
 }

@@ -5,6 +5,7 @@
 #include "NamePattern.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace vesk {
 
@@ -22,6 +23,12 @@ std::size_t FolderPartLength(const std::string& mask) {
     const std::size_t at = mask.rfind('/');
     return at == std::string::npos ? 0 : at + 1;
 }
+#endif
+
+#ifdef _WIN32
+constexpr int LoopError = 1921; // ERROR_CANT_RESOLVE_FILENAME
+#else
+constexpr int LoopError = ELOOP;
 #endif
 
 const TNamePattern& EveryName() {
@@ -65,6 +72,7 @@ void TVeskFindFile::ScanMask(const std::string& mask) {
     if (!DirectoryExists(path)) return;
     const TNamePattern pattern(mask.substr(split));
     const TFolder folder = TFolder::Open(path);
+    if (!folder.IsOpen() && folder.Error() != 0 && OnError) OnError(*this, path, folder.Error());
     FCurrentPath.clear();
     ScanFolder(path, pattern, folder);
 }
@@ -82,9 +90,16 @@ void TVeskFindFile::ScanFolder(const std::string& path, const TNamePattern& patt
         ~TPop() { Path.pop_back(); }
     } pop{FCurrentPath};
 
+    TEntryErrorEvent reportEntry;
+    if (OnError)
+        reportEntry = [this, &path](const std::string& name, int error) {
+            OnError(*this, path + name, error);
+        };
+    const TEntryErrorEvent* onEntryError = OnError ? &reportEntry : nullptr;
+
     TSearchRec rec;
     {
-        TDirEnumerator files(folder, pattern, FAttr, false);
+        TDirEnumerator files(folder, pattern, FAttr, false, onEntryError);
         while (files.Next(rec)) {
             ++FFileCount;
             if (OnFileFound) OnFileFound(*this, path, rec);
@@ -94,11 +109,15 @@ void TVeskFindFile::ScanFolder(const std::string& path, const TNamePattern& patt
     }
     if (FAborted || !FRecursive) return;
 
-    TDirEnumerator folders(folder, EveryName(), faDirectory, true);
+    TDirEnumerator folders(folder, EveryName(), faDirectory, true, onEntryError);
     while (folders.Next(rec)) {
         if ((rec.Attr & faDirectory) != 0 && rec.Name[0] != '.') {
-            TFolder sub = folder.OpenChild(rec.Name);
+            TFolder sub = folder.OpenChild(rec.Name, FFollowLinks);
+            if (!sub.IsOpen() && sub.Error() == 0) continue; // a link not to be followed
+            if (!sub.IsOpen() && OnError) OnError(*this, path + rec.Name, sub.Error());
             // A folder already on the way down here is a cycle of links: not entered again.
+            if (sub.IsOpen() && OnCurrentPath(sub.Id()) && OnError)
+                OnError(*this, path + rec.Name, LoopError);
             if (!sub.IsOpen() || !OnCurrentPath(sub.Id())) {
                 const std::string name = rec.Name; // rec is reused below
                 ++FDirCount;

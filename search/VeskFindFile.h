@@ -20,6 +20,9 @@ using TFileFoundEvent = std::function<void(TVeskFindFile& sender, std::string cu
                                            const TSearchRec& searchRec)>;
 using TDirFoundEvent =
     std::function<void(TVeskFindFile& sender, std::string currentPath, std::string dirName)>;
+// A folder or entry under the walked folder that could not be opened or examined: its path and
+// the system's error number (ELOOP for a folder link leading back up the walk).
+using TFindErrorEvent = std::function<void(TVeskFindFile& sender, std::string path, int error)>;
 
 class TVeskFindFile {
 public:
@@ -37,6 +40,10 @@ public:
     void SetFileType(TFileType value) { FFileType = value; }
     bool Recursive() const { return FRecursive; }
     void SetRecursive(bool value) { FRecursive = value; }
+    // When false, linked sub-folders are not entered (files reached through links still are
+    // reported).
+    bool FollowLinks() const { return FFollowLinks; }
+    void SetFollowLinks(bool value) { FFollowLinks = value; }
     // When false, ProcessMessages runs after every reported file.
     bool ThreadSafe() const { return FThreadSafe; }
     void SetThreadSafe(bool value) { FThreadSafe = value; }
@@ -54,6 +61,8 @@ public:
     TFileFoundEvent OnFileFound;
     TDirFoundEvent OnDirFound;
     TDirFoundEvent OnDirExit;
+    // Without a handler what cannot be opened is passed over silently.
+    TFindErrorEvent OnError;
     // Lets the owner's pending window messages be processed; the window sets it to its event
     // loop's processing call. Nothing runs when it is empty.
     std::function<void()> ProcessMessages;
@@ -71,6 +80,7 @@ private:
     std::vector<std::string> FFileMasks;
     TFileType FFileType{ftReadOnly, ftHidden, ftSystem, ftArchive, ftNormal};
     bool FRecursive = true;
+    bool FFollowLinks = true;
     bool FThreadSafe = false;
     // Folders from the walked mask's top down to the folder being walked.
     std::vector<TFolderId> FCurrentPath;

@@ -66,6 +66,23 @@ TEST_F(TextFormCommandsTest, CheckReportsBinaryAndBrokenFormsOneLineEachAndPasse
     EXPECT_EQ(missing.Out + missing.Err, "");
 }
 
+// Every conversion is checked; --no-verify converts what the check refuses.
+TEST_F(TextFormCommandsTest, ConvertRefusesAFormItsTextCannotHoldUnlessNoVerify) {
+    const std::string unwritable = test::FormWithProperty("Align", test::Hex("07 03") + "a b");
+    WriteFileBytes(Form, unwritable);
+    const TRun checked = Veskdfm({"convert", "--codepage", "1252", Path("Form.dfm")});
+    EXPECT_EQ(checked.Status, 1);
+    EXPECT_EQ(checked.Err, "veskdfm: Cannot convert file \"" + Path("Form.dfm") +
+                               "\": the text form cannot hold this form: the identifier value "
+                               "\"a b\" in Form1 is not an identifier\n");
+    EXPECT_EQ(test::ReadFileBytes(Form), unwritable);
+
+    const TRun unchecked =
+        Veskdfm({"convert", "--no-verify", "--codepage", "1252", Path("Form.dfm")});
+    EXPECT_EQ(unchecked.Status, 0) << unchecked.Err;
+    EXPECT_EQ(test::ReadFileBytes(Form), test::ConvertBytes(unwritable, 1252));
+}
+
 TEST_F(TextFormCommandsTest, CompareIsSilentOnTheSameFormInAnyFormat) {
     for (const auto& [a, b] :
          {std::pair{"Form.dfm", "Text.dfm"}, std::pair{"Text.dfm", "Edited.dfm"},

@@ -132,6 +132,48 @@ TEST_F(TextOptionsTest, MaskNamesTheFormFilesOfFolders) {
     EXPECT_EQ(ReadFileBytes(Dir / "sub/b.xfm").substr(0, 6), "object");
 }
 
+TEST_F(TextOptionsTest, ToBinaryConvertsTextFormsBackAndLeavesTheRestAlone) {
+    const std::string bytesText = Text("#200#224");
+    const std::string utf8Text = "\xEF\xBB\xBF" + Text("'Иа'");
+    const std::string broken = "object Form1: TForm1\r\n  Caption = 'x\r\nend\r\n";
+    WriteFileBytes(Dir / "T.dfm", bytesText);
+    WriteFileBytes(Dir / "U.dfm", utf8Text);
+    WriteFileBytes(Dir / "X.dfm", broken);
+    const std::string dir = Dir.Path().string();
+    const auto file = [&](const char* name) { return (Dir / name).string(); };
+
+    const TRun run =
+        Veskdfm({"convert", "--to-binary", "--backup", "--codepage", "1251", "--", dir});
+    EXPECT_EQ(run.Status, 1);
+    std::vector<std::string> lines;
+    std::istringstream out(run.Out);
+    for (std::string line; std::getline(out, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"2 files converted.", "Binary\t" + file("F.dfm"),
+                                               "Text->Binary\t" + file("T.dfm"),
+                                               "Text->Binary\t" + file("U.dfm")}));
+    EXPECT_NE(run.Err.find(file("X.dfm") + ": "), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("line 2"), std::string::npos) << run.Err;
+    // The text the converter wrote comes back as the very stream it came from (the fixture's
+    // resource header leaves the size 0).
+    const auto stream = [](const std::string& form) { return form.substr(form.find("TPF0")); };
+    EXPECT_EQ(stream(ReadFileBytes(Dir / "T.dfm")), stream(RussianForm));
+    EXPECT_EQ(stream(ReadFileBytes(Dir / "U.dfm")), stream(RussianForm));
+    EXPECT_EQ(ReadFileBytes(Dir / "T.dfm.bak"), bytesText);
+    EXPECT_EQ(ReadFileBytes(Dir / "X.dfm"), broken);
+    EXPECT_FALSE(fs::exists(Dir / "X.dfm.bak"));
+    EXPECT_FALSE(fs::exists(Dir / "X.dfm.tmp"));
+
+    // Unicode escapes: with the default bytes reading #1048 is a character outside 1252 (a
+    // UTF-16 string); --strings unicode reads #200 as "È", which 1252 holds as byte 200.
+    WriteFileBytes(Dir / "T.dfm", Text("#200#1048"));
+    EXPECT_EQ(Veskdfm({"convert", "--to-binary", "--codepage", "1252", file("T.dfm")}).Status, 0);
+    EXPECT_EQ(test::BinaryValues(ReadFileBytes(Dir / "T.dfm"), 1252).Items.size(), 6u);
+    EXPECT_NE(ReadFileBytes(Dir / "T.dfm").find(test::Hex("12 02000000 C800 1804")),
+              std::string::npos);
+}
+
 TEST(TextOptions, BadValuesAreUsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
         {"cat", "--strings", "x.dfm"},

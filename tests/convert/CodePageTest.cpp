@@ -159,12 +159,26 @@ TEST(CodePageTest, TryEncodeMarksWhatTheCodePageCannotHold) {
     }
 }
 
-TEST(CodePageTest, UnknownCodePageThrows) {
-    try {
-        TCodePage::Get(12345);
-        FAIL() << "no exception";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Code page 12345 is not supported");
+TEST(CodePageTest, UnknownAndUnicodeCodePagesThrowSayingWhy) {
+    const std::pair<unsigned, const char*> cases[] = {
+        {12345, "no 8-bit or double-byte Windows code page has this number"},
+        {1200, "it is a Unicode encoding"},
+        {1201, "it is a Unicode encoding"},
+        {12000, "it is a Unicode encoding"},
+        {65000, "it is a Unicode encoding"},
+        {65001, "it is a Unicode encoding"},
+    };
+    for (const auto& [number, reason] : cases) {
+        try {
+            TCodePage::Get(number);
+            ADD_FAILURE() << number << ": no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message().rfind("Code page " + std::to_string(number) +
+                                            " is not supported: " + reason,
+                                        0),
+                      0u)
+                << e.Message();
+        }
     }
     EXPECT_THROW(TCodePage::Get(12345), Exception); // a failure is not cached
 }

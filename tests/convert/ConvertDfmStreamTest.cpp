@@ -310,18 +310,21 @@ INSTANTIATE_TEST_SUITE_P(
                      "Stream read error"},
         TFailureCase{"HugeBinaryCount", FormWithProperty("C", Hex("0A FFFFFF7F 00")),
                      "Stream read error"},
-        TFailureCase{"ListsTooDeep", Nested(300, Hex("01"), Hex("00")),
-                     "Invalid stream format: objects, lists or collections nested more than 256 "
+        TFailureCase{"ListsTooDeep", Nested(MaxNestingDepth + 1, Hex("01"), Hex("00")),
+                     "Invalid stream format: objects, lists or collections nested more than 1024 "
                      "levels deep"},
         TFailureCase{"ObjectsTooDeep",
-                     Header + Repeat(Hex("01 41 00 00"), 300) + Repeat(Hex("00 00"), 300),
-                     "Invalid stream format: objects, lists or collections nested more than 256 "
+                     Header + Repeat(Hex("01 41 00 00"), 100000) + Repeat(Hex("00 00"), 100000),
+                     "Invalid stream format: objects, lists or collections nested more than 1024 "
                      "levels deep"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// Nesting that the IDE writes, 300 levels and more, converts up to the bound.
 TEST(ConvertDfmStreamTest, DeepButAllowedNestingConverts) {
-    const std::string text = ConvertBytes(Nested(200, Hex("01"), Hex("00")), 1252);
-    EXPECT_NE(text.find(std::string(400, ' ') + "()"), std::string::npos);
+    for (const int depth : {300, MaxNestingDepth - 1}) {
+        const std::string text = ConvertBytes(Nested(depth, Hex("01"), Hex("00")), 1252);
+        EXPECT_NE(text.find(std::string(2 * depth, ' ') + "()"), std::string::npos) << depth;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // runs the same way every time.
 #include "FileReplacement.h"
 #include "ConvertDfmToText.h"
+#include "FormBuilder.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #ifndef _WIN32
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -290,6 +292,56 @@ TEST_F(ReplacementTest, NameTooLongForTheTemporaryFailsBeforeWriting) {
 }
 
 #ifndef _WIN32
+// A file nested as deep as the bound converts, read back and compared, in 1 MB of stack (a
+// Windows thread's default): deep nesting costs little stack per level on every pass.
+TEST_F(ReplacementTest, DeepestNestingConvertsInOneMegabyteOfStack) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr std::size_t Stack = 8 << 20; // the sanitizer's frames are larger
+#else
+    constexpr std::size_t Stack = 1 << 20;
+#endif
+    auto repeat = [](const std::string& s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i)
+            r += s;
+        return r;
+    };
+    const std::string lists =
+        test::FormWithProperty("P", repeat(test::Hex("01"), MaxNestingDepth - 1) +
+                                        repeat(test::Hex("00"), MaxNestingDepth - 1));
+    const std::string objects = test::TFormBuilder::WithHeader().Bytes() +
+                                repeat(test::Hex("01 41 00 00"), MaxNestingDepth) +
+                                repeat(test::Hex("00 00"), MaxNestingDepth);
+    for (const std::string& form : {lists, objects}) {
+        WriteFileBytes(F, form);
+        struct TRun {
+            fs::path File;
+            std::string Failure;
+            bool Done = false;
+        } run{F, "", false};
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        pthread_attr_setstacksize(&attr, Stack);
+        pthread_t thread;
+        ASSERT_EQ(pthread_create(
+                      &thread, &attr,
+                      [](void* arg) -> void* {
+                          auto& r = *static_cast<TRun*>(arg);
+                          try {
+                              r.Done = ConvertDfmFile(r.File, false, 1252) == dfBinary;
+                          } catch (const Exception& e) {
+                              r.Failure = e.Message();
+                          }
+                          return nullptr;
+                      },
+                      &run),
+                  0);
+        pthread_join(thread, nullptr);
+        pthread_attr_destroy(&attr);
+        EXPECT_TRUE(run.Done) << run.Failure;
+    }
+}
+
 TEST_F(ReplacementTest, SignalRemovesTheTemporaryFile) {
     WriteFileBytes(F, Binary);
     const pid_t child = ::fork();

@@ -105,7 +105,8 @@ TEST(FormCharsetTest, AutoReadsTheFormInItsCodePageAndMismatchNeedsTextTheCodePa
     // Only ASCII text: the code page changes nothing, so nothing is said.
     EXPECT_FALSE(convert(FormNaming(Ident("SHIFTJIS_CHARSET"), "MS Gothic"),
                          {1252, false, TStringMode::Bytes})
-                     .Findings().CharsetMismatch());
+                     .Findings()
+                     .CharsetMismatch());
 }
 
 } // namespace

@@ -13,33 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TRealForm {
-    std::string File;
-    unsigned CodePage;
-};
-
-std::vector<TRealForm> Manifest(const fs::path& dir) {
-    std::vector<TRealForm> forms;
-    std::ifstream in(dir / "MANIFEST.tsv");
-    std::string line;
-    std::getline(in, line); // column names
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::size_t start = 0;
-        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-            fields.push_back(line.substr(start, tab - start));
-        fields.push_back(line.substr(start));
-        if (fields.size() < 8) continue;
-        const unsigned codePage = fields[7] == "ascii" ? 1252 : std::stoul(fields[7]);
-        forms.push_back({fields[0], codePage});
-    }
-    return forms;
-}
-
-bool IsDamaged(const std::string& file) {
-    return file.find("ExFF2SimplePlannerU1") != std::string::npos;
-}
-
 void ExpectWellFormedText(const std::string& bytes, const std::string& file) {
     const bool bom = bytes.rfind("\xEF\xBB\xBF", 0) == 0;
     const std::string text = bom ? bytes.substr(3) : bytes;
@@ -74,15 +47,15 @@ void ExpectWellFormedText(const std::string& bytes, const std::string& file) {
 TEST(RealFormsTest, EveryFormConvertsInPlace) {
     const fs::path dir = test::RealFormsDir();
     if (dir.empty()) GTEST_SKIP() << "no real forms beside the project";
-    const auto forms = Manifest(dir);
+    const auto forms = test::RealForms(dir);
     ASSERT_GT(forms.size(), 90u);
     test::TTempDir temp;
     int converted = 0;
-    for (const TRealForm& form : forms) {
+    for (const test::TRealForm& form : forms) {
         const std::string binary = test::ReadFileBytes(dir / form.File);
         const fs::path copy = temp / ("form" + std::to_string(converted) + ".dfm");
         test::WriteFileBytes(copy, binary);
-        if (IsDamaged(form.File)) {
+        if (form.Damaged) {
             EXPECT_THROW(ConvertDfmFile(copy, true, form.CodePage), EReadError);
             EXPECT_EQ(test::ReadFileBytes(copy), binary);
             continue;

@@ -1,3 +1,4 @@
+#include "ConversionVerifier.h"
 #include "ConvertDfmToText.h"
 #include "FormBuilder.h"
 #include "MemoryStream.h"
@@ -53,6 +54,19 @@ TEST_P(StringModeTest, WritesEachModeAndCountsWhatReadsDifferently) {
     const std::string text = TextWithProperty("Caption", c.Utf8Text);
     EXPECT_EQ(utf8.Bytes(), (IsAscii(text) ? "" : Bom) + text);
     EXPECT_EQ(utf8.Findings().DifferingCharacters, 0u);
+}
+
+// The check of an in-place conversion reads each mode's text back as its mode means it.
+TEST_P(StringModeTest, EachModesTextPassesTheConversionCheck) {
+    const TModeCase& c = GetParam();
+    const std::string form = FormWithProperty("Caption", c.ValueBytes);
+    for (const TStringMode mode : {TStringMode::Bytes, TStringMode::Unicode, TStringMode::Utf8}) {
+        const TDfmText text = Convert(form, c.CodePage, mode);
+        TMemoryStream binary(form);
+        EXPECT_NO_THROW(TConversionVerifier::Verify(
+            binary, text.Bytes(), TCodePage::Get(c.CodePage), "F.dfm", mode == TStringMode::Bytes))
+            << StringModeName(mode);
+    }
 }
 
 std::u16string Units(std::initializer_list<char16_t> units) {

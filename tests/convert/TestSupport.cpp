@@ -106,6 +106,25 @@ std::filesystem::path RealFormsDir() {
     return std::filesystem::is_directory(dir, ignored) ? dir : std::filesystem::path();
 }
 
+std::vector<TRealForm> RealForms(const std::filesystem::path& dir) {
+    std::vector<TRealForm> forms;
+    std::ifstream in(dir / "MANIFEST.tsv");
+    std::string line;
+    std::getline(in, line); // column names
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            fields.push_back(line.substr(start, tab - start));
+        fields.push_back(line.substr(start));
+        if (fields.size() < 8) continue;
+        const unsigned codePage = fields[7] == "ascii" ? 1252 : std::stoul(fields[7]);
+        forms.push_back(
+            {fields[0], codePage, fields[0].find("ExFF2SimplePlannerU1") != std::string::npos});
+    }
+    return forms;
+}
+
 TTempDir::TTempDir() {
     std::random_device seed;
     for (;;) {

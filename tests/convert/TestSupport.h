@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vesk::test {
 
@@ -35,6 +36,16 @@ std::string Difference(const TFormValues& a, const TFormValues& b);
 
 // The folder of real binary form files, or an empty path when it is not beside the project.
 std::filesystem::path RealFormsDir();
+
+// A real form of that folder: its file name, the code page of its 8-bit strings, and whether
+// it is the one damaged on purpose.
+struct TRealForm {
+    std::string File;
+    unsigned CodePage;
+    bool Damaged;
+};
+// The forms that the folder's MANIFEST.tsv lists.
+std::vector<TRealForm> RealForms(const std::filesystem::path& dir);
 
 // A fresh temporary folder, removed with its content when the object goes.
 class TTempDir {

@@ -181,6 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
         TMalformedCase{"Empty", "", 1, 1,
                        "expected \"object\", \"inherited\" or \"inline\" but found the end of "
                        "the text"},
+        TMalformedCase{"Utf16Text", std::string("\xFF\xFEo\0b\0", 6), 1, 1,
+                       "expected \"object\", \"inherited\" or \"inline\" but found the byte "
+                       "#255"},
         TMalformedCase{"UnclosedObject", Head + "  Left = 1\r\n", 3, 1,
                        "expected a property, an object or \"end\" but found the end of the text"},
         TMalformedCase{"MissingEquals", Head + "  Left\r\n  Caption = 'x'\r\nend\r\n", 3, 3,

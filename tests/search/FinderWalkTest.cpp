@@ -4,7 +4,14 @@
 #include "VeskFindFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -300,6 +307,123 @@ TEST(FinderWalk, CycleOfJunctionsIsNotEnteredAgain) {
     };
     EXPECT_EQ(rec.Log, expected);
 }
+
+#ifndef _WIN32
+struct TErrorCase {
+    const char* Name;
+    std::function<void(const test::TempTree&)> Build;
+    bool FollowLinks;
+    Events Expected; // the errors, then the files found
+    bool NeedsNonRoot = false;
+};
+
+void PrintTo(const TErrorCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class FinderErrors : public testing::TestWithParam<TErrorCase> {};
+
+// What the walk cannot open or examine reaches OnError with the system's error number; the
+// rest of the tree is still walked.
+TEST_P(FinderErrors, ReportsWhatCannotBeOpened) {
+    if (GetParam().NeedsNonRoot && geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not stop the superuser";
+    test::TempTree t;
+    t.File("a.dfm");
+    GetParam().Build(t);
+    TVeskFindFile finder;
+    finder.SetFollowLinks(GetParam().FollowLinks);
+    Recorder rec(finder, t.Root());
+    finder.OnDirFound = finder.OnDirExit = nullptr;
+    finder.OnError = [&rec](TVeskFindFile&, std::string path, int error) {
+        rec.Log.push_back("error " + rec.Rel(path) + " " + std::to_string(error));
+    };
+    finder.SetFileMasks({t.Root() + "*.dfm"});
+    finder.Execute();
+    ::chmod((t.Root() + "locked").c_str(), 0755); // so that the tree can be removed
+    EXPECT_EQ(rec.Log, GetParam().Expected);
+}
+
+const TErrorCase ErrorCases[] = {
+    {"LoopOfLinks",
+     [](const test::TempTree& t) { EXPECT_TRUE(t.Link("sub/up", "..")); },
+     true,
+     {"file R/a.dfm", "error R/sub/up " + std::to_string(ELOOP)}},
+    {"LinkedFolderNotFollowed",
+     [](const test::TempTree& t) {
+         t.File("out/b.dfm");
+         EXPECT_TRUE(t.Link("sub/out", "../out"));
+     },
+     false,
+     {"file R/a.dfm", "file R/out/b.dfm"}},
+    {"LinkedFolderFollowed",
+     [](const test::TempTree& t) {
+         t.File("out/b.dfm");
+         EXPECT_TRUE(t.Link("sub/out", "../out"));
+     },
+     true,
+     {"file R/a.dfm", "file R/out/b.dfm", "file R/sub/out/b.dfm"}},
+    {"DanglingFormLink",
+     [](const test::TempTree& t) { EXPECT_TRUE(t.Link("b.dfm", "nowhere/b.dfm")); },
+     true,
+     {"file R/a.dfm", "error R/b.dfm " + std::to_string(ENOENT)}},
+    // A dangling link that is not a form is none of the walk's business.
+    {"DanglingOtherLink",
+     [](const test::TempTree& t) { EXPECT_TRUE(t.Link("b.pas", "nowhere")); },
+     true,
+     {"file R/a.dfm"}},
+    {"UnreadableFolder",
+     [](const test::TempTree& t) {
+         t.File("locked/b.dfm");
+         ::chmod((t.Root() + "locked").c_str(), 0300);
+     },
+     true,
+     {"file R/a.dfm", "error R/locked " + std::to_string(EACCES)},
+     true},
+    {"UnsearchableFolder",
+     [](const test::TempTree& t) {
+         t.File("locked/b.dfm");
+         ::chmod((t.Root() + "locked").c_str(), 0600);
+     },
+     true,
+     {"file R/a.dfm", "error R/locked/b.dfm " + std::to_string(EACCES)},
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FinderErrors, testing::ValuesIn(ErrorCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Each level of a walk holds a folder open; running out of descriptors is reported, not
+// taken for an empty folder.
+TEST(FinderWalk, RunningOutOfDescriptorsIsReported) {
+    test::TempTree t;
+    t.File("1/2/3/4/5/6/7/8/9/10/11/12/b.dfm");
+    TVeskFindFile finder;
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit tight = {std::min<rlim_t>(saved.rlim_cur, 4096), saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0); // few enough to take them all
+    std::vector<int> errors;
+    int found = 0;
+    finder.OnFileFound = [&found](TVeskFindFile&, std::string, const TSearchRec&) { ++found; };
+    finder.OnError = [&errors](TVeskFindFile&, std::string, int error) { errors.push_back(error); };
+    finder.SetFileMasks({t.Root() + "*.dfm"});
+    // Every descriptor but five taken: the walk runs out before the twelfth level.
+    std::vector<int> taken;
+    for (int fd; (fd = dup(0)) >= 0;)
+        taken.push_back(fd);
+    for (int i = 0; i < 5 && !taken.empty(); ++i) {
+        close(taken.back());
+        taken.pop_back();
+    }
+    finder.Execute();
+    for (const int fd : taken)
+        close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(errors, std::vector<int>{EMFILE});
+}
+#endif
 
 TEST(FinderWalk, NothingFoundLeavesCountersAtZero) {
     test::TempTree t;

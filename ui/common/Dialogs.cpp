@@ -24,7 +24,6 @@ QMessageBox::StandardButton TDialogs::Show(const TDialogRequest& request, QWidge
     QMessageBox box(request.Icon, request.Caption, request.Text, request.Buttons,
                     parent ? parent : QApplication::activeWindow());
     if (request.DefaultButton != QMessageBox::NoButton) box.setDefaultButton(request.DefaultButton);
-    box.setAccessibleName(request.Caption);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

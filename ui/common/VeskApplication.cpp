@@ -6,7 +6,8 @@
 namespace vesk {
 
 TVeskApplication::TVeskApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
+    // No application display name: Qt would append it to every caption the window manager
+    // shows ("Error — ..."), and the captions are meant to read exactly as set.
     // Lets the desktop match the windows to the installed desktop entry and its icon.
     setDesktopFileName(QStringLiteral("VeskDfmConvert"));
 }

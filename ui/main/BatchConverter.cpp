@@ -5,6 +5,7 @@
 #include "FileText.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <filesystem>
 
@@ -27,6 +28,23 @@ template <class F> struct TFinally {
 };
 template <class F> TFinally(F) -> TFinally<F>;
 
+// Why a converted row's status is marked; empty when nothing is to be said.
+QString FindingsNote(const TTextFindings& findings) {
+    QStringList lines;
+    if (const std::size_t n = findings.DifferingCharacters)
+        lines << QString("%1 %2 will read differently in Unicode IDEs; the Unicode values of "
+                         "the Convert Now menu (right-click) keep %3.")
+                     .arg(n)
+                     .arg(n == 1 ? "character" : "characters", n == 1 ? "it" : "them");
+    if (findings.CharsetMismatch())
+        lines << QString("The form names %1 (%2) but was read as %3; the code page the form "
+                         "names (Convert Now menu) reads it as %2.")
+                     .arg(QString::fromLatin1(findings.FormCharset->Name))
+                     .arg(findings.FormCharset->CodePage)
+                     .arg(findings.CodePage);
+    return lines.join('\n');
+}
+
 } // namespace
 
 TBatchConverter::TBatchConverter(TFileListModel* list, QObject* parent)
@@ -41,9 +59,15 @@ void TBatchConverter::ListChanged() {
 
 bool TBatchConverter::ConvertListItem(int row) {
     const QString path = FList->FullPath(row);
-    const TDfmFormat format = ConvertDfmFile(ToPath(path), Backup && Backup(), CodePage);
+    TTextFindings findings;
+    const TDfmFormat format = ConvertDfmFile(ToPath(path), Backup && Backup(),
+                                             {CodePage, CodePageFromForm, Strings}, &findings);
     FList->SetDateText(row, DateTimeText(GetFileDate(path)));
-    FList->SetStatusText(row, QString::fromLatin1(DfmStatusText(format)));
+    const QString note = format == dfBinary ? FindingsNote(findings) : QString();
+    FList->SetStatusText(row,
+                         QString::fromLatin1(DfmStatusText(format)) +
+                             (note.isEmpty() ? QString() : QString::fromUtf8(" \u26A0")),
+                         note);
     FList->SetChecked(row, false);
     return format == dfBinary;
 }

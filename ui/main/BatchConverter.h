@@ -4,6 +4,7 @@
 // The batch lets window messages run between rows; a nested search may replace the list then,
 // and the batch stops there instead of walking rows that no longer exist.
 #include "CodePage.h"
+#include "StringMode.h"
 
 #include <QObject>
 
@@ -29,9 +30,15 @@ public:
 
     // The 8-bit code page of the forms' strings; the system's unless set.
     unsigned CodePage = SystemCodePage();
+    // Take the code page from the form's Font.Charset when it names one.
+    bool CodePageFromForm = false;
+    // How characters outside ASCII are written.
+    TStringMode Strings = TStringMode::Bytes;
 
-    // Converts the row's file and shows the outcome in the row. True when the file was found
-    // binary. On a failure the row keeps its texts and check mark and the exception passes on.
+    // Converts the row's file and shows the outcome in the row; a status marked with a warning
+    // sign, whose tooltip says why, when characters will read differently in Unicode IDEs or
+    // the form names another code page than the one used. True when the file was found binary. On a
+    // failure the row keeps its texts and check mark and the exception passes on.
     bool ConvertListItem(int row);
 
     // Converts every checked row in list order and returns how many files were binary.

@@ -8,6 +8,7 @@ namespace vesk {
 struct TFileRow {
     QString Caption;     // the file name without folder
     QString SubItems[3]; // size text, date text, status text
+    QString StatusNote;  // why the status is marked, shown as its tooltip; usually empty
     bool Checked = true;
     int ImageIndex = 0;
     int GroupId = 0; // equals the position of the row's group

@@ -84,8 +84,9 @@ void TFileListModel::RowChanged(int row, int column, int role) {
     if (at.isValid()) emit dataChanged(at, at, {role});
 }
 
-void TFileListModel::SetStatusText(int row, const QString& text) {
+void TFileListModel::SetStatusText(int row, const QString& text, const QString& note) {
     FRows.at(row).SubItems[2] = text;
+    FRows.at(row).StatusNote = note;
     RowChanged(row, colStatus, Qt::DisplayRole);
 }
 
@@ -171,6 +172,9 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
         return index.column() == colFileName ? r.Caption : r.SubItems[index.column() - 1];
     case Qt::DecorationRole:
         return index.column() == colFileName ? QVariant(Image(r.ImageIndex)) : QVariant();
+    case Qt::ToolTipRole:
+        return index.column() == colStatus && !r.StatusNote.isEmpty() ? QVariant(r.StatusNote)
+                                                                      : QVariant();
     case Qt::CheckStateRole:
         return index.column() == colFileName ? QVariant(r.Checked ? Qt::Checked : Qt::Unchecked)
                                              : QVariant();

@@ -38,7 +38,8 @@ public:
     const TFolderGroup& Group(int groupId) const { return FGroups.at(groupId); }
     QString FullPath(int row) const;
 
-    void SetStatusText(int row, const QString& text);
+    // Note, when given, says why the status is marked; the status cell shows it as its tooltip.
+    void SetStatusText(int row, const QString& text, const QString& note = {});
     void SetDateText(int row, const QString& text);
     void SetChecked(int row, bool checked);
 

@@ -1,10 +1,14 @@
 #include "FolderBrowser.h"
 
 #include "Dialogs.h"
+#include "WindowFrame.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 
 namespace vesk {
@@ -20,6 +24,24 @@ TFolderBrowser::TFolderBrowser(QWidget* owner, const QString& start)
     setAccessibleName("Select Directory");
     setLabelText(QFileDialog::Accept, "OK");
     setDirectory(start.isEmpty() ? QDir::homePath() : start);
+    // In folder mode the dialog greys OK out while a file is picked or the typed name does
+    // not exist; here a file may be chosen and a bad name is answered by accept(), so OK
+    // stays usable.
+    if (QPushButton* ok = OkButton()) {
+        ok->setEnabled(true);
+        ok->installEventFilter(this);
+    }
+}
+
+QPushButton* TFolderBrowser::OkButton() const {
+    const auto* buttons = findChild<QDialogButtonBox*>("buttonBox");
+    return buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+}
+
+bool TFolderBrowser::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::EnabledChange && watched == OkButton() && !OkButton()->isEnabled())
+        OkButton()->setEnabled(true);
+    return QFileDialog::eventFilter(watched, event);
 }
 
 std::optional<QString> TFolderBrowser::Execute(QWidget* owner, const QString& start) {
@@ -59,8 +81,9 @@ void TFolderBrowser::showEvent(QShowEvent* event) {
     QScreen* where = FOwner ? FOwner->screen() : screen();
     if (!where) return;
     const QRect area = where->availableGeometry();
-    move(area.x() + (area.width() - frameGeometry().width()) / 2,
-         area.y() + (area.height() - frameGeometry().height()) / 2);
+    const QSize outer = size().grownBy(TWindowFrame::Margins(this));
+    TWindowFrame::MoveFrame(this, QPoint(area.x() + (area.width() - outer.width()) / 2,
+                                         area.y() + (area.height() - outer.height()) / 2));
 }
 
 } // namespace vesk

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QLineEdit;
+class QPushButton;
 
 namespace vesk {
 
@@ -22,11 +23,13 @@ public:
 
     QString ChosenPath() const { return FChosen; }
     QLineEdit* NameBox() const;
+    QPushButton* OkButton() const;
 
     void accept() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* FOwner;

@@ -13,6 +13,7 @@
 #include <ole2.h>
 #else
 #include <QDrag>
+#include <QPointer>
 #endif
 
 #include <cstdlib>
@@ -56,11 +57,35 @@ void RunDrag(TFilesDataObject data, Qt::DropActions actions, QWidget*) {
     DoDragDrop(data.Get(), &source, allowed, &effect);
 }
 #else
+// Watches the buttons while the drag loop runs: Qt's own loop cancels on Escape only, the drop
+// source's answer also on a right-button press.
+class TDragButtons final : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress) return false;
+        const Qt::MouseButtons buttons = static_cast<QMouseEvent*>(event)->buttons();
+        uint32_t keyState = 0;
+        if (buttons & Qt::LeftButton) keyState |= kKeyLeftButton;
+        if (buttons & Qt::RightButton) keyState |= kKeyRightButton;
+        if (QueryContinueDrag(0, keyState) != kDragCancel) return false;
+        QDrag::cancel();
+        return true; // the press ends the drag and does nothing else
+    }
+};
+
 void RunDrag(TFilesDataObject data, Qt::DropActions actions, QWidget* source) {
+    // On X11 the drop target asks for the data after exec() has returned, and Qt deletes the
+    // drag itself once the target has finished with it. A drag whose end Qt never hears of is
+    // freed when the next one starts, or with the source widget.
+    static QPointer<QDrag> previous;
+    delete previous.data();
     auto* drag = new QDrag(source);
+    previous = drag;
     drag->setMimeData(data.release());
+    TDragButtons buttons;
+    QCoreApplication::instance()->installEventFilter(&buttons);
     drag->exec(actions, Qt::CopyAction);
-    drag->deleteLater();
+    QCoreApplication::instance()->removeEventFilter(&buttons);
 }
 #endif
 
@@ -69,6 +94,10 @@ void RunDrag(TFilesDataObject data, Qt::DropActions actions, QWidget* source) {
 TListDragSource::TListDragSource(QTreeView* view, const TFileListModel* list)
     : QObject(view), FView(view), FList(list), FRunDrag(RunDrag) {
     view->viewport()->installEventFilter(this);
+}
+
+void TListDragSource::SystemDrag(TFilesDataObject data, Qt::DropActions actions, QWidget* source) {
+    RunDrag(std::move(data), actions, source);
 }
 
 void TListDragSource::SetRunDrag(TRunDrag run) {

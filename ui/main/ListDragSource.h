@@ -32,6 +32,8 @@ public:
 
     // Replaces the drag loop, so tests can record the drag; empty brings the real one back.
     void SetRunDrag(TRunDrag run);
+    // The system's drag loop, the one used unless replaced.
+    static void SystemDrag(TFilesDataObject data, Qt::DropActions actions, QWidget* source);
 
     // Positions are in the viewport's coordinates.
     void ListView1MouseDown(Qt::MouseButton button, int x, int y);

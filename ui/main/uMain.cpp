@@ -1,6 +1,8 @@
 #include "uMain.h"
 
+#include "AccessibleFrame.h"
 #include "BatchConverter.h"
+#include "ConvertOptionsMenu.h"
 #include "Dialogs.h"
 #include "FileListModel.h"
 #include "FileListView.h"
@@ -76,7 +78,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent), FAnchors(DesignClient) {
     InitMainResources();
     setObjectName("frmMain");
     setWindowTitle(QString::fromUtf8(ApplicationTitle));
-    setAccessibleName(QString::fromUtf8(ApplicationTitle));
+    TAccessibleFrame::Announce(this);
     // Tahoma 8 points; where it is missing, a condensed face keeps captions inside the
     // controls' designed widths.
     QFont font;
@@ -131,6 +133,8 @@ void TfrmMain::CreateControls() {
     FileList = new TFileListModel(this);
     FileList->SetImages(ImageList1);
     Converter = new TBatchConverter(FileList, this);
+    ConvertOptions = new TConvertOptionsMenu(Converter, this);
+    ConvertOptions->AttachTo(btnConvert);
     ListView1 = new TFileListView(this);
     ListView1->setObjectName("ListView1");
     ListView1->setModel(FileList);
@@ -190,7 +194,6 @@ void TfrmMain::CreateControls() {
     for (QFrame* bevel : {Bevel2, Bevel1}) {
         bevel->setFrameStyle(QFrame::VLine | QFrame::Sunken);
         bevel->setFrameRect(QRect(0, 0, 2, 49)); // the line runs along the left edge
-        bevel->setAccessibleName(bevel->objectName());
     }
     FAnchors.Add(Bevel2, {537, 7, 10, 49}, A::akTop | A::akRight);
     FAnchors.Add(Bevel1, {669, 7, 10, 49}, A::akTop | A::akRight);
@@ -211,7 +214,6 @@ void TfrmMain::CreateControls() {
     // Shown beside the count line only while a batch runs, so the count line stays.
     pbConvert = new QProgressBar(StatusBar1);
     pbConvert->setObjectName("pbConvert");
-    pbConvert->setAccessibleName("pbConvert");
     pbConvert->setFixedWidth(160);
     pbConvert->setFormat("%v of %m");
     pbConvert->hide();
@@ -221,19 +223,12 @@ void TfrmMain::CreateControls() {
         {0, DesignClient.height() - StatusBarHeight, DesignClient.width(), StatusBarHeight},
         A::akLeft | A::akRight | A::akBottom);
 
-    // Controls without a caption are known by name to screen readers and to tests.
-    for (QWidget* w : {static_cast<QWidget*>(edDirectory), static_cast<QWidget*>(ListView1),
-                       static_cast<QWidget*>(StatusBar1), static_cast<QWidget*>(StatusPanels[0])})
-        w->setAccessibleName(w->objectName());
-    for (QWidget* w : {static_cast<QWidget*>(btnDirectory), static_cast<QWidget*>(btnSearch),
-                       static_cast<QWidget*>(chkRecursive), static_cast<QWidget*>(btnConvert),
-                       static_cast<QWidget*>(chkBackup), static_cast<QWidget*>(pnlSearching),
-                       static_cast<QWidget*>(Label1), static_cast<QWidget*>(StatusPanels[1])})
-        if (auto* b = qobject_cast<QAbstractButton*>(w))
-            w->setAccessibleName(b->text() == "..." ? QString("btnDirectory") : b->text());
-        else
-            w->setAccessibleName(static_cast<QLabel*>(w)->text());
-    pnlSearching->setAccessibleName("pnlSearching");
+    // Screen readers announce captions, labels and panels by their visible text; only the
+    // controls whose text says nothing when spoken are named.
+    edDirectory->setAccessibleName("Folder");
+    btnDirectory->setAccessibleName("Browse for folder");
+    ListView1->setAccessibleName("Form files");
+    pbConvert->setAccessibleName("Conversion progress");
 
     setTabOrder(edDirectory, btnDirectory);
     setTabOrder(btnDirectory, btnSearch);

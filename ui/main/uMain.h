@@ -23,6 +23,7 @@ class QTreeView;
 namespace vesk {
 
 class TBatchConverter;
+class TConvertOptionsMenu;
 class TFileListModel;
 class TListContextMenu;
 class TListDragSource;
@@ -59,6 +60,8 @@ public:
     QProgressBar* pbConvert;
     // Converts the list's rows; its code page can be set for tests.
     TBatchConverter* Converter;
+    // How Convert Now writes text: the button's right-click menu, remembered in the settings.
+    TConvertOptionsMenu* ConvertOptions;
 
     // Event handlers.
     void FormCreate();

@@ -121,7 +121,6 @@ void TfrmDfmView::UpdateActions() {
 void TfrmDfmView::CreateToolBar() {
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setAccessibleName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
     ToolBar1->setIconSize(QSize(16, 16));
@@ -150,15 +149,12 @@ void TfrmDfmView::CreateToolBar() {
 void TfrmDfmView::CreateStatusBar() {
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->setAccessibleName(QStringLiteral("StatusBar1"));
     bar->setFixedHeight(19);
     StatusPanel0 = new QLabel(bar);
     StatusPanel0->setObjectName(QStringLiteral("StatusBar1Panel0"));
-    StatusPanel0->setAccessibleName(QStringLiteral("StatusBar1Panel0"));
     StatusPanel0->setFixedWidth(120);
     StatusPanel1 = new QLabel(bar);
     StatusPanel1->setObjectName(QStringLiteral("StatusBar1Panel1"));
-    StatusPanel1->setAccessibleName(QStringLiteral("StatusBar1Panel1"));
     // Permanent widgets: a transient message never hides the panels.
     bar->addPermanentWidget(StatusPanel0, 0);
     bar->addPermanentWidget(StatusPanel1, 1);

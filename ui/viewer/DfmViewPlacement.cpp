@@ -2,6 +2,7 @@
 #include "uDfmView.h"
 
 #include "VeskSettings.h"
+#include "WindowFrame.h"
 
 #include <optional>
 
@@ -20,15 +21,19 @@ const QString KeyHeight = QStringLiteral("TfrmDfmView.Height");
 void TfrmDfmView::FormShow() {
     std::optional<int> state, left, top, width, height;
     // The values read so far take effect also when a later one fails.
+    // The stored values are the outer bounds. The window is not framed yet when it shows, so
+    // the frame is taken in advance; once the window manager has framed the window, a frame
+    // that differs from the one taken is corrected (see SettleFrame).
     const auto apply = [&]() {
-        const QMargins frame(geometry().left() - frameGeometry().left(),
-                             geometry().top() - frameGeometry().top(),
-                             frameGeometry().right() - geometry().right(),
-                             frameGeometry().bottom() - geometry().bottom());
-        if (left || top) move(left.value_or(x()), top.value_or(y()));
+        const QRect outer = TWindowFrame::Outer(this);
+        const QRect wanted(left.value_or(outer.left()), top.value_or(outer.top()),
+                           width.value_or(outer.width()), height.value_or(outer.height()));
+        if (left || top) TWindowFrame::MoveFrame(this, wanted.topLeft());
+        FFrameTaken = TWindowFrame::Margins(this);
         if (width || height)
-            resize(width ? *width - frame.left() - frame.right() : this->width(),
-                   height ? *height - frame.top() - frame.bottom() : this->height());
+            resize(width ? *width - FFrameTaken.left() - FFrameTaken.right() : this->width(),
+                   height ? *height - FFrameTaken.top() - FFrameTaken.bottom() : this->height());
+        if ((left || top || width || height) && !TWindowFrame::Known(this)) FPendingOuter = wanted;
         if (state) {
             Qt::WindowStates states = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
             if (*state == 1) states |= Qt::WindowMinimized;
@@ -49,10 +54,20 @@ void TfrmDfmView::FormShow() {
     apply();
 }
 
+void TfrmDfmView::SettleFrame() {
+    if (!FPendingOuter || !TWindowFrame::Known(this)) return;
+    const QRect wanted = *FPendingOuter;
+    FPendingOuter.reset();
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    const QMargins frame = TWindowFrame::Margins(this);
+    if (frame == FFrameTaken) return;
+    setGeometry(wanted.marginsRemoved(frame));
+}
+
 void TfrmDfmView::StorePlacement() {
     // A maximised or minimised window stores the place it returns to, so that un-maximising
     // it after the next opening gives the user's own size rather than the whole screen.
-    QRect outer = frameGeometry();
+    QRect outer = TWindowFrame::Outer(this);
     if ((windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) &&
         normalGeometry().isValid()) {
         const QRect inner = geometry();

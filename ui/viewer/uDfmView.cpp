@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QShowEvent>
+#include <QWindow>
 #include <Qsci/qsciscintilla.h>
 
 #include <filesystem>
@@ -38,7 +39,6 @@ TfrmDfmView::TfrmDfmView(QWidget* parent) : QMainWindow(parent), FCodePage(Syste
     InitViewerResources();
     setObjectName(QStringLiteral("frmDfmView"));
     setWindowTitle(QStringLiteral("frmDfmView"));
-    setAccessibleName(QStringLiteral("frmDfmView"));
     // Freed when a close goes ahead; the program does not end with the viewer.
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -67,7 +67,7 @@ TfrmDfmView::~TfrmDfmView() {
 void TfrmDfmView::CreateEditor() {
     SynEdit1 = new QsciScintilla(this);
     SynEdit1->setObjectName(QStringLiteral("SynEdit1"));
-    SynEdit1->setAccessibleName(QStringLiteral("SynEdit1"));
+    SynEdit1->setAccessibleName(QStringLiteral("Form text"));
     SynEdit1->setUtf8(true);
     SynEdit1->setEolMode(QsciScintilla::EolWindows);
     SynDfmSyn1 = new TDfmLexer(SynEdit1);
@@ -193,8 +193,23 @@ void TfrmDfmView::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) TVeskApplication::Guarded([this]() { FormShow(); });
 }
 
+void TfrmDfmView::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    SettleFrame();
+}
+
+void TfrmDfmView::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    SettleFrame();
+}
+
 bool TfrmDfmView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) FEnding = true;
+    // A window framed without moving its client area gets no move or resize event; it gets
+    // exposed once the window manager shows it in its frame.
+    if (event->type() == QEvent::Expose && FPendingOuter &&
+        watched == static_cast<QObject*>(windowHandle()))
+        SettleFrame();
     return false;
 }
 

@@ -6,7 +6,11 @@
 
 #include "EditorSearch.h"
 
+#include <QMargins>
+#include <QRect>
+
 #include <functional>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -70,6 +74,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -89,6 +95,8 @@ private:
     void LoadText(const std::string& utf8);
     void FitLineNumbers();
     void StorePlacement();
+    // Puts the restored outer bounds right once the window manager has framed the window.
+    void SettleFrame();
     // Runs one search step; when it finds nothing, says so and restores the selection.
     void RunSearch(const TSearchOptions& options,
                    const std::function<bool(TEditorSearch&, const TSearchOptions&)>& step);
@@ -97,8 +105,10 @@ private:
     unsigned FCodePage;
     bool FCutAtNul = false; // the file shown holds more than its text, past a NUL character
     TEditorSearch* FSearch = nullptr;
-    TSearchOptions FLastSearch; // what Find Next repeats
-    bool FEnding = false;       // the program is ending: closing asks and stores nothing
+    TSearchOptions FLastSearch;         // what Find Next repeats
+    bool FEnding = false;               // the program is ending: closing asks and stores nothing
+    std::optional<QRect> FPendingOuter; // restored outer bounds, until the window is framed
+    QMargins FFrameTaken;               // the frame they were restored with
 };
 
 // The open viewer, or nullptr while none exists.

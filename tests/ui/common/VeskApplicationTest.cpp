@@ -26,8 +26,7 @@ protected:
     std::vector<TDialogRequest> Requests;
 };
 
-TEST_F(ApplicationTest, TitleIsTheProgramName) {
-    EXPECT_EQ(QApplication::applicationDisplayName(), "Vesk's DFM Converter");
+TEST_F(ApplicationTest, IsTheProgramsApplicationObject) {
     EXPECT_NE(qobject_cast<TVeskApplication*>(QCoreApplication::instance()), nullptr);
 }
 

@@ -29,6 +29,13 @@ const QByteArray BinaryForm("\xFF\x0A\x00TFORM1\x00\x30\x10\x00\x00\x00\x00"
                             "Caption\x06\x04"
                             "Caf\xE9\x00\x00",
                             49);
+// The same form with Align = a b, an identifier value that its text cannot hold.
+const QByteArray UnwritableForm("\xFF\x0A\x00TFORM1\x00\x30\x10\x00\x00\x00\x00"
+                                "TPF0\x06TForm1\x05"
+                                "Form1\x05"
+                                "Align\x07\x03"
+                                "a b\x00\x00",
+                                46);
 const QByteArray TextForm("object Form1: TForm1\r\nend\r\n");
 const QByteArray Utf8TextForm("\xEF\xBB\xBFobject Form1: TForm1\r\nend\r\n");
 const QByteArray UnknownForm("<form/>");
@@ -242,6 +249,15 @@ TEST_F(MainWindowConvertTest, FailingRowEndsTheBatch) {
              if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("no backup");
          },
          ".bak"},
+        // The window checks every conversion: a form whose text would not read back as the
+        // same form (an identifier value with a blank) is refused.
+        {"text would not read back",
+         [](const QString& path) {
+             QFile f(path);
+             if (!f.open(QIODevice::WriteOnly) || f.write(UnwritableForm) != UnwritableForm.size())
+                 throw std::runtime_error("cannot write a form");
+         },
+         "the text form cannot hold this form"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -270,7 +286,8 @@ TEST_F(MainWindowConvertTest, FailingRowEndsTheBatch) {
         }
         EXPECT_EQ(Contents(List().FullPath(2)), BinaryForm);
         if (QFile::exists(b)) {
-            EXPECT_EQ(Contents(b), BinaryForm);
+            const QByteArray contents = Contents(b);
+            EXPECT_TRUE(contents == BinaryForm || contents == UnwritableForm);
         }
         EXPECT_EQ(CountLine(), countLine);
         EXPECT_FALSE(Form->pbConvert->isVisible());

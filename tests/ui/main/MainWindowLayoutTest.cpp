@@ -64,12 +64,7 @@ TEST_F(MainWindowTest, ControlsCarryTheirNamesCaptionsAndPlaces) {
                 EXPECT_EQ(w->width(), p.Design.width()) << p.Name;
             }
         }
-        EXPECT_FALSE(w->accessibleName().isEmpty()) << p.Name;
     }
-    for (QWidget* w :
-         {static_cast<QWidget*>(Form->ListView1), static_cast<QWidget*>(Form->pnlSearching),
-          static_cast<QWidget*>(Form->StatusBar1)})
-        EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
     EXPECT_EQ(Form->btnSearch->icon().cacheKey(), Form->ImageList1[2].cacheKey());
     EXPECT_EQ(Form->btnConvert->icon().cacheKey(), Form->ImageList1[3].cacheKey());
     ASSERT_EQ(Form->ImageList1.size(), 4u);

@@ -1,0 +1,421 @@
+#include "DfmBinaryWriter.h"
+
+#include "CodePage.h"
+#include "Exceptions.h"
+#include "FormStreamReader.h"
+#include "Utf8.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace vesk {
+
+namespace {
+
+using Kind = TFormItemKind;
+
+// The pieces of a quoted string as the text reader keeps it: runs (apostrophes doubled inside)
+// and "#" escapes in decimal.
+struct TPiece {
+    bool Escape;
+    unsigned Value;       // escape
+    std::string_view Run; // run, without its quotes, '' not yet undone
+};
+
+std::vector<TPiece> Pieces(std::string_view quoted) {
+    std::vector<TPiece> pieces;
+    std::size_t i = 0;
+    while (i < quoted.size()) {
+        if (quoted[i] == '#') {
+            unsigned value = 0;
+            for (++i; i < quoted.size() && quoted[i] >= '0' && quoted[i] <= '9'; ++i)
+                value = value * 10 + static_cast<unsigned>(quoted[i] - '0');
+            pieces.push_back({true, value, {}});
+            continue;
+        }
+        const std::size_t start = ++i;
+        for (; i < quoted.size(); ++i) {
+            if (quoted[i] != '\'') continue;
+            if (i + 1 < quoted.size() && quoted[i + 1] == '\'') {
+                ++i;
+                continue;
+            }
+            break;
+        }
+        pieces.push_back({false, 0, quoted.substr(start, i - start)});
+        ++i;
+    }
+    return pieces;
+}
+
+std::string UndoubleApostrophes(std::string_view run) {
+    std::string text;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        text += run[i];
+        if (run[i] == '\'') ++i;
+    }
+    return text;
+}
+
+// Bytes of the code page as UTF-16, one unit per character; a byte that forms no character
+// keeps its value, as the text writer escapes it.
+void AppendDecoded(std::u16string& units, std::string_view bytes, const TCodePage& codePage) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char16_t pair = codePage.IsLeadByte(b[i]) && i + 1 < bytes.size()
+                                  ? codePage.DecodePair(b[i], b[i + 1])
+                                  : 0;
+        if (pair != 0) {
+            units += pair;
+            ++i;
+        } else {
+            const char16_t single = codePage.DecodeSingle(b[i]);
+            units += b[i] < 128 || single == u'\uFFFD' ? char16_t{b[i]} : single;
+        }
+    }
+}
+
+[[noreturn]] void Refuse(const std::string& reason) {
+    throw Exception("Cannot write the binary form: " + reason);
+}
+
+template <class T> T ParseNumber(std::string_view text, const char* what) {
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (end != text.data() + text.size() || error == std::errc::invalid_argument)
+        Refuse("malformed " + std::string(what) + " '" + std::string(text) + "'");
+    if (error == std::errc::result_out_of_range)
+        Refuse(std::string(what) + " '" + std::string(text) + "' out of range");
+    return value;
+}
+
+} // namespace
+
+void TDfmBinaryWriter::ResolveStrings(TFormValues& values, TStringMode strings) {
+    const TCodePage& codePage = TCodePage::Get(values.CodePage);
+    const bool escapedBytes = strings == TStringMode::Bytes;
+    std::string bytes, encoded;
+    std::u16string units, chunk;
+    for (TFormItem& item : values.Items) {
+        if (item.Kind != Kind::String || item.StringForm() != TStringForm::Quoted) continue;
+        // Each string as UTF-16 units and, as long as the code page holds every character, as
+        // bytes of the code page. Escaped bytes and raw runs join Bytes as they are and reach
+        // Units decoded together, so that two escapes of a double-byte character make one.
+        bytes.clear();
+        units.clear();
+        bool fits = true;
+        std::size_t undecoded = 0; // bytes from here on are not yet in Units
+        const auto decodeBytes = [&] {
+            AppendDecoded(units, std::string_view(bytes).substr(undecoded), codePage);
+            undecoded = bytes.size();
+        };
+        for (const TPiece& piece : Pieces(values.Name(item))) {
+            chunk.clear();
+            if (piece.Escape && piece.Value < 256 && escapedBytes) {
+                bytes += static_cast<char>(piece.Value);
+                continue;
+            }
+            if (piece.Escape) {
+                chunk += static_cast<char16_t>(piece.Value);
+            } else if (values.Utf8) {
+                chunk = Utf8ToUtf16(UndoubleApostrophes(piece.Run));
+            } else if (escapedBytes) {
+                bytes += UndoubleApostrophes(piece.Run);
+                continue;
+            } else {
+                AppendDecoded(chunk, UndoubleApostrophes(piece.Run), codePage);
+            }
+            decodeBytes();
+            units += chunk;
+            fits = codePage.TryEncode(chunk, encoded) && fits;
+            bytes += encoded;
+            undecoded = bytes.size();
+        }
+        decodeBytes();
+        item.Offset = values.Pool.size();
+        if (fits) {
+            item.Sub = static_cast<std::uint8_t>(TStringForm::Bytes);
+            item.Length = bytes.size();
+            values.Pool += bytes;
+        } else {
+            item.Sub = static_cast<std::uint8_t>(TStringForm::Utf16);
+            item.Length = units.size() * 2;
+            values.Pool.append(reinterpret_cast<const char*>(units.data()), units.size() * 2);
+        }
+    }
+}
+
+std::string TDfmBinaryWriter::Write(const TFormValues& values) {
+    TDfmBinaryWriter writer(values);
+    writer.FOut.append("TPF0", 4);
+    writer.WriteItems();
+
+    std::string className;
+    for (const TFormItem& item : values.Items) {
+        if (item.Kind != Kind::Object) continue;
+        className = values.Name(item);
+        break;
+    }
+    // Resource names are upper case. The reader looks at most 252 bytes into the name, so a
+    // longer one (never a real class name) is cut there; nothing reads it.
+    for (char& c : className)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    className.resize(std::min<std::size_t>(className.size(), 252));
+    std::string header("\xFF\x0A\x00", 3);
+    header += className;
+    header.append("\x00\x30\x10", 3);
+    const auto size = static_cast<std::uint32_t>(writer.FOut.size());
+    for (int i = 0; i < 4; ++i)
+        header += static_cast<char>(size >> (8 * i) & 0xFF);
+    return header + writer.FOut;
+}
+
+void TDfmBinaryWriter::Int(std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        Byte(static_cast<unsigned>(value >> (8 * i) & 0xFF));
+}
+
+void TDfmBinaryWriter::Integer(std::int64_t value) {
+    const auto bits = static_cast<std::uint64_t>(value);
+    if (value >= -128 && value <= 127) {
+        Byte(vaInt8);
+        Int(bits, 1);
+    } else if (value >= -32768 && value <= 32767) {
+        Byte(vaInt16);
+        Int(bits, 2);
+    } else if (value >= std::numeric_limits<std::int32_t>::min() &&
+               value <= std::numeric_limits<std::int32_t>::max()) {
+        Byte(vaInt32);
+        Int(bits, 4);
+    } else {
+        Byte(vaInt64);
+        Int(bits, 8);
+    }
+}
+
+void TDfmBinaryWriter::Name(std::string_view bytes, const char* what) {
+    if (bytes.size() > 255)
+        Refuse(std::string(what) + " '" + std::string(bytes.substr(0, 40)) +
+               "...' is longer than 255 bytes");
+    Byte(static_cast<unsigned>(bytes.size()));
+    FOut += bytes;
+}
+
+// The object tree: an object's properties end with a 0 byte before its first child (or its
+// end), its children with another.
+void TDfmBinaryWriter::WriteItems() {
+    std::vector<bool> inProperties; // per open object
+    const auto& items = FValues.Items;
+    for (std::size_t i = 0; i < items.size();) {
+        const TFormItem& item = items[i];
+        switch (item.Kind) {
+        case Kind::Object:
+            if (!inProperties.empty() && inProperties.back()) {
+                Byte(0);
+                inProperties.back() = false;
+            }
+            if (item.Flags() != 0) {
+                Byte(0xF0 | item.Flags());
+                if (item.Flags() & ffChildPos) Integer(item.ChildPos);
+            }
+            Name(FValues.Name(item), "the class name");
+            Name(FValues.Name2(item), "the object name");
+            inProperties.push_back(true);
+            ++i;
+            break;
+        case Kind::ObjectEnd:
+            if (inProperties.empty()) Refuse("an object ends that did not begin");
+            if (inProperties.back()) Byte(0);
+            Byte(0);
+            inProperties.pop_back();
+            ++i;
+            break;
+        case Kind::Property:
+            Name(FValues.Name(item), "the property name");
+            ++i;
+            WriteValue(i);
+            break;
+        default:
+            Refuse("a value outside a property");
+        }
+    }
+    if (!inProperties.empty()) Refuse("an object does not end");
+}
+
+void TDfmBinaryWriter::WriteValue(std::size_t& i, bool inList) {
+    const auto& items = FValues.Items;
+    if (i >= items.size()) Refuse("a property without a value");
+    const TFormItem& item = items[i++];
+    switch (item.Kind) {
+    case Kind::Ident: {
+        const std::string_view name = FValues.Name(item);
+        const auto is = [&](std::string_view word) {
+            if (name.size() != word.size()) return false;
+            for (std::size_t k = 0; k < name.size(); ++k)
+                if ((name[k] | 0x20) != (word[k] | 0x20)) return false;
+            return true;
+        };
+        // The keywords of the text form, in any case as Pascal reads them.
+        if (is("false")) {
+            Byte(vaFalse);
+        } else if (is("true")) {
+            Byte(vaTrue);
+        } else if (is("nil")) {
+            Byte(vaNil);
+        } else if (is("null") && !inList) {
+            // In a list the 0 byte of Null would end the list; there it stays an identifier.
+            Byte(vaNull);
+        } else {
+            Byte(vaIdent);
+            Name(name, "the identifier");
+        }
+        break;
+    }
+    case Kind::Integer:
+        Integer(item.Int);
+        break;
+    case Kind::Float:
+        Float(item);
+        break;
+    case Kind::String:
+        String(item);
+        break;
+    case Kind::Binary: {
+        const std::string_view bytes = FValues.Name(item);
+        if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+            Refuse("a binary block larger than 2 GiB");
+        Byte(vaBinary);
+        Int(bytes.size(), 4);
+        FOut += bytes;
+        break;
+    }
+    case Kind::Set:
+        Byte(vaSet);
+        for (; i < items.size() && items[i].Kind == Kind::Member; ++i)
+            Name(FValues.Name(items[i]), "the set member");
+        if (i == items.size() || items[i++].Kind != Kind::SetEnd) Refuse("a set does not end");
+        Byte(0);
+        break;
+    case Kind::List:
+        Byte(vaList);
+        while (i < items.size() && items[i].Kind != Kind::ListEnd)
+            WriteValue(i, true);
+        if (i++ == items.size()) Refuse("a list does not end");
+        Byte(0);
+        break;
+    case Kind::Collection:
+        Byte(vaCollection);
+        for (; i < items.size() && items[i].Kind == Kind::Item; ++i) {
+            if (items[i].HasIndex()) Integer(items[i].Int);
+            Byte(vaList);
+            for (++i; i < items.size() && items[i].Kind == Kind::Property;) {
+                Name(FValues.Name(items[i]), "the property name");
+                WriteValue(++i);
+            }
+            if (i == items.size() || items[i].Kind != Kind::ItemEnd) Refuse("an item does not end");
+            Byte(0);
+        }
+        if (i == items.size() || items[i++].Kind != Kind::CollectionEnd)
+            Refuse("a collection does not end");
+        Byte(0);
+        break;
+    default:
+        Refuse("an unexpected item in a value");
+    }
+}
+
+void TDfmBinaryWriter::Float(const TFormItem& item) {
+    const std::string_view text = FValues.Name(item);
+    const bool inf = text == "INF" || text == "-INF";
+    const bool nan = text == "NAN";
+    const bool negative = !text.empty() && text[0] == '-';
+    switch (item.FloatKind()) {
+    case TFloatKind::Single: {
+        float value = inf   ? std::numeric_limits<float>::infinity()
+                      : nan ? std::numeric_limits<float>::quiet_NaN()
+                            : ParseNumber<float>(text, "single value");
+        if (inf && negative) value = -value;
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, 4);
+        Byte(vaSingle);
+        Int(bits, 4);
+        break;
+    }
+    case TFloatKind::Date: {
+        double value = inf   ? std::numeric_limits<double>::infinity()
+                       : nan ? std::numeric_limits<double>::quiet_NaN()
+                             : ParseNumber<double>(text, "date value");
+        if (inf && negative) value = -value;
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, 8);
+        Byte(vaDate);
+        Int(bits, 8);
+        break;
+    }
+    case TFloatKind::Currency: {
+        // The text is the stored integer (the amount times 10000) in the general form.
+        if (inf || nan) Refuse("currency value " + std::string(text));
+        const long double value = std::nearbyint(ParseNumber<long double>(text, "currency value"));
+        if (!(value >= -0x1p63L && value < 0x1p63L)) Refuse("currency value out of range");
+        Byte(vaCurrency);
+        Int(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)), 8);
+        break;
+    }
+    case TFloatKind::Fixed: {
+        std::uint64_t mantissa = 0;
+        std::uint16_t signExponent = 0;
+        if (inf || nan) {
+            mantissa = nan ? 0xC000000000000000u : 0x8000000000000000u;
+            signExponent = negative ? 0xFFFF : 0x7FFF;
+        } else if constexpr (std::numeric_limits<long double>::digits == 64 &&
+                             sizeof(long double) >= 10) {
+            // The x87 extended format: the first ten bytes are the stored value.
+            const long double value = ParseNumber<long double>(text, "float value");
+            unsigned char bytes[sizeof(long double)];
+            std::memcpy(bytes, &value, sizeof value);
+            const TExtended extended = TExtended::FromBytes(bytes);
+            mantissa = extended.Mantissa;
+            signExponent = extended.SignExponent;
+        } else {
+            // Without an 80-bit type the value keeps double precision.
+            const TExtended extended =
+                TExtended::FromDouble(ParseNumber<double>(text, "float value"));
+            mantissa = extended.Mantissa;
+            signExponent = extended.SignExponent;
+        }
+        Byte(vaExtended);
+        Int(mantissa, 8);
+        Int(signExponent, 2);
+        break;
+    }
+    }
+}
+
+void TDfmBinaryWriter::String(const TFormItem& item) {
+    const std::string_view bytes = FValues.Name(item);
+    if (item.StringForm() == TStringForm::Utf16) {
+        Byte(vaWString);
+        Int(bytes.size() / 2, 4);
+        for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) {
+            char16_t unit;
+            std::memcpy(&unit, bytes.data() + k, 2);
+            Int(unit, 2);
+        }
+    } else if (item.StringForm() == TStringForm::Bytes) {
+        if (bytes.size() <= 255) {
+            Byte(vaString);
+            Byte(static_cast<unsigned>(bytes.size()));
+        } else {
+            Byte(vaLString);
+            Int(bytes.size(), 4);
+        }
+        FOut += bytes;
+    } else {
+        Refuse("a string not resolved to bytes or UTF-16");
+    }
+}
+
+} // namespace vesk

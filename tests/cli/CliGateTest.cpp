@@ -1,0 +1,226 @@
+// veskdfm as a gate for continuous integration: no silent skips, no false greens, no walks out
+// of the tree, output failures and odd names reported.
+#include "TestSupport.h"
+#include "VeskDfmCli.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace vesk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Hex;
+using test::TTempDir;
+using test::WriteFileBytes;
+
+std::string BinaryForm() {
+    return Hex("FF 0A 00 54 46 4F 52 4D 31 00 30 10 12 00 00 00"
+               "54 50 46 30 06 54 46 6F 72 6D 31 05 46 6F 72 6D 31 00 00");
+}
+
+struct TRun {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+TRun RunCli(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = RunVeskDfm(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+struct TOddCase {
+    const char* Name;
+    std::string Bytes;
+    const char* Detected;
+    bool CheckFails;
+};
+
+void PrintTo(const TOddCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class OddFiles : public testing::TestWithParam<TOddCase> {
+protected:
+    TTempDir Dir;
+};
+
+// Only a resource header or the signature makes a file binary for detect and check; the rest
+// is Unknown, named by check without failing it.
+TEST_P(OddFiles, DetectAndCheckNameOnlyRealFormsBinary) {
+    const fs::path file = Dir / "a.dfm";
+    WriteFileBytes(file, GetParam().Bytes);
+    const TRun detect = RunCli({"detect", file.string()});
+    EXPECT_EQ(detect.Status, 0);
+    EXPECT_EQ(detect.Out, std::string(GetParam().Detected) + "\t" + file.string() + "\n");
+    const TRun check = RunCli({"check", Dir.Path().string()});
+    EXPECT_EQ(check.Status, GetParam().CheckFails ? 1 : 0) << check.Err;
+    EXPECT_EQ(check.Out, GetParam().CheckFails ? file.string() + "\n" : "");
+    if (std::string(GetParam().Detected) == "Unknown") {
+        EXPECT_EQ(check.Err,
+                  "veskdfm: " + file.string() + ": neither a binary nor a text form (Unknown)\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OddFiles,
+    testing::Values(TOddCase{"Empty", "", "Unknown", false},
+                    TOddCase{"ZeroByte", std::string(1, '\0'), "Unknown", false},
+                    TOddCase{"FFByte", Hex("FF"), "Unknown", false},
+                    TOddCase{"Utf16Text", Hex("FF FE 6F 00 62 00"), "Unknown", false},
+                    TOddCase{"FourZeros", Hex("00 00 00 00 01"), "Unknown", false},
+                    TOddCase{"ResourceHeader", BinaryForm(), "Binary", true},
+                    TOddCase{"BareSignature", "TPF0\x06TForm1", "Binary", true},
+                    TOddCase{"Text", "object A: TA\r\nend\r\n", "Text", false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+#ifndef _WIN32
+struct TUnreachableCase {
+    const char* Name;
+    std::function<std::string(const fs::path& root)> Build; // the path reported
+    bool NeedsNonRoot;
+};
+
+void PrintTo(const TUnreachableCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class Unreachable : public testing::TestWithParam<TUnreachableCase> {
+protected:
+    ~Unreachable() override {
+        std::error_code ignored;
+        fs::permissions(Dir / "locked", fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    TTempDir Dir;
+};
+
+// What the walk cannot open or search fails check and convert with the path and the reason.
+TEST_P(Unreachable, FailsCheckAndConvert) {
+    if (GetParam().NeedsNonRoot && ::geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not stop the superuser";
+    WriteFileBytes(Dir / "t.dfm", "object A: TA\r\nend\r\n");
+    const std::string reported = GetParam().Build(Dir.Path());
+    for (const char* command : {"check", "convert"}) {
+        const TRun run = RunCli({command, "-r", "-L", Dir.Path().string()});
+        EXPECT_EQ(run.Status, 1) << command;
+        EXPECT_NE(run.Err.find("veskdfm: " + reported + ": "), std::string::npos)
+            << command << ": " << run.Err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Unreachable,
+    testing::Values(TUnreachableCase{"LoopOfLinks",
+                                     [](const fs::path& root) {
+                                         fs::create_directory(root / "sub");
+                                         fs::create_directory_symlink("..", root / "sub" / "up");
+                                         return (root / "sub" / "up").string();
+                                     },
+                                     false},
+                    TUnreachableCase{"DanglingFormLink",
+                                     [](const fs::path& root) {
+                                         fs::create_symlink("gone.dfm", root / "b.dfm");
+                                         return (root / "b.dfm").string();
+                                     },
+                                     false},
+                    TUnreachableCase{"UnsearchableFolder",
+                                     [](const fs::path& root) {
+                                         fs::create_directory(root / "locked");
+                                         WriteFileBytes(root / "locked" / "b.dfm", BinaryForm());
+                                         fs::permissions(root / "locked", fs::perms::owner_exec,
+                                                         fs::perm_options::remove);
+                                         return (root / "locked" / "b.dfm").string();
+                                     },
+                                     true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+#endif
+
+TEST(CliGate, MissingNamedPathFailsCheckAndConvert) {
+    TTempDir dir;
+    for (const char* command : {"check", "convert"}) {
+        const TRun run = RunCli({command, (dir / "missing.dfm").string()});
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_NE(run.Err.find("missing.dfm\". "), std::string::npos) << run.Err;
+    }
+}
+
+TEST(CliGate, WalksEnterLinkedFoldersOnlyWhenAsked) {
+    TTempDir tree, outside;
+    WriteFileBytes(outside / "far.dfm", BinaryForm());
+    fs::create_directory_symlink(outside.Path(), tree / "link");
+    const TRun plain = RunCli({"convert", "-r", tree.Path().string()});
+    EXPECT_EQ(plain.Status, 0) << plain.Err;
+    EXPECT_EQ(plain.Out, "0 files converted.\n");
+    EXPECT_EQ(test::ReadFileBytes(outside / "far.dfm"), BinaryForm());
+    const TRun followed = RunCli({"check", "-r", "--follow-links", tree.Path().string()});
+    EXPECT_EQ(followed.Status, 1);
+    EXPECT_EQ(followed.Out, (tree / "link" / "far.dfm").string() + "\n");
+}
+
+// A stream that takes nothing, as standard output on a full disk.
+class TFullBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST(CliGate, OutputThatCannotBeWrittenFailsTheRun) {
+    TTempDir dir;
+    WriteFileBytes(dir / "t.dfm", "object A: TA\r\nend\r\n");
+    WriteFileBytes(dir / "b.dfm", BinaryForm());
+    const std::vector<std::vector<std::string>> runs = {
+        {"--help"},
+        {"convert", "--help"},
+        {"detect", (dir / "t.dfm").string()},
+        {"check", (dir / "b.dfm").string()},
+        {"convert", (dir / "t.dfm").string()},
+    };
+    for (const auto& args : runs) {
+        TFullBuffer full;
+        std::ostream out(&full);
+        std::ostringstream err;
+        EXPECT_EQ(RunVeskDfm(args, out, err), 1) << args[0];
+        EXPECT_EQ(err.str().substr(err.str().size() - 28), "veskdfm: Stream write error\n")
+            << args[0];
+    }
+}
+
+TEST(CliGate, EveryCommandPrintsItsHelp) {
+    for (const char* command : {"cat", "detect", "convert", "check"}) {
+        const TRun run = RunCli({command, "--help"});
+        EXPECT_EQ(run.Status, 0) << command;
+        EXPECT_EQ(run.Out.rfind("veskdfm - ", 0), 0u) << command;
+    }
+}
+
+TEST(CliGate, UnicodeCodePagesAreRefusedSayingWhy) {
+    for (const char* page : {"1200", "1201", "12000", "65000", "65001", "54321"}) {
+        const TRun run = RunCli({"cat", "--codepage", page, "x.dfm"});
+        EXPECT_EQ(run.Status, 2) << page;
+        EXPECT_NE(run.Err.find(std::string("Code page ") + page + " is not supported: "),
+                  std::string::npos)
+            << run.Err;
+    }
+}
+
+#ifndef _WIN32
+TEST(CliGate, ControlCharactersInPathsAreEscaped) {
+    TTempDir dir;
+    WriteFileBytes(dir / "two\nlines.dfm", BinaryForm());
+    WriteFileBytes(dir / "tab\there.dfm", BinaryForm());
+    const TRun run = RunCli({"check", dir.Path().string()});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out,
+              (dir / "tab\\there.dfm").string() + "\n" + (dir / "two\\nlines.dfm").string() + "\n");
+}
+#endif
+
+} // namespace
+} // namespace vesk

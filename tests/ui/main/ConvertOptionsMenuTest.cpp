@@ -1,0 +1,123 @@
+// The menu on "Convert Now" (string mode, code page from the form), remembered in the settings,
+// and the rows whose status it marks.
+#include "ConvertOptionsMenu.h"
+#include "BatchConverter.h"
+#include "FileListModel.h"
+#include "MainWindowFixture.h"
+#include "TestTree.h"
+#include "UiTestMain.h"
+
+#include <QAction>
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+namespace vesk::test {
+namespace {
+
+QVariant Stored(const char* name) {
+    return QSettings(SettingsFileName(), QSettings::IniFormat).value(name);
+}
+
+TEST_F(MainWindowTest, ConvertMenuStartsFromTheSettingsAndStoresEachChoice) {
+    const struct {
+        const char* Ini;
+        TStringMode Strings;
+        bool FromForm;
+    } cases[] = {
+        {"", TStringMode::Bytes, false},
+        {"[General]\nStrings=utf8\nCodePageFromForm=1\n", TStringMode::Utf8, true},
+        {"[General]\nStrings=unicode\nCodePageFromForm=0\n", TStringMode::Unicode, false},
+        {"[General]\nStrings=UTF-8\nCodePageFromForm=yes\n", TStringMode::Bytes, false},
+    };
+    for (const auto& c : cases) {
+        Create(c.Ini);
+        EXPECT_EQ(Form->Converter->Strings, c.Strings) << c.Ini;
+        EXPECT_EQ(Form->Converter->CodePageFromForm, c.FromForm) << c.Ini;
+        EXPECT_TRUE(Form->ConvertOptions->StringAction(c.Strings)->isChecked()) << c.Ini;
+        EXPECT_EQ(Form->ConvertOptions->FormCodePageAction()->isChecked(), c.FromForm);
+        Destroy();
+    }
+    EXPECT_TRUE(Requests.empty());
+
+    Create();
+    Form->ConvertOptions->StringAction(TStringMode::Unicode)->trigger();
+    Form->ConvertOptions->FormCodePageAction()->trigger();
+    EXPECT_EQ(Form->Converter->Strings, TStringMode::Unicode);
+    EXPECT_TRUE(Form->Converter->CodePageFromForm);
+    EXPECT_EQ(Stored("Strings").toString(), "unicode");
+    EXPECT_EQ(Stored("CodePageFromForm").toString(), "1");
+    Form->ConvertOptions->SystemCodePageAction()->trigger();
+    EXPECT_FALSE(Form->Converter->CodePageFromForm);
+    EXPECT_EQ(Stored("CodePageFromForm").toString(), "0");
+}
+
+TEST_F(MainWindowTest, RightClickOpensTheMenuAndAClickStillConverts) {
+    Create();
+    QPushButton* button = Form->btnConvert;
+    emit button->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(Form->ConvertOptions->isVisible());
+    Form->ConvertOptions->hide();
+    button->click();
+    ASSERT_EQ(Requests.size(), 1u);
+    EXPECT_EQ(Requests[0].Text, "0 files converted.");
+}
+
+// A root that names SHIFTJIS_CHARSET, its caption byte 80h: the euro sign in code page 1252.
+const QByteArray EuroForm("\xFF\x0A\x00TFORM1\x00\x30\x10\x00\x00\x00\x00"
+                          "TPF0\x06TForm1\x05"
+                          "Form1\x07"
+                          "Caption\x06\x01\x80"
+                          "\x0C"
+                          "Font.Charset\x07\x10SHIFTJIS_CHARSET\x00\x00",
+                          77);
+
+TEST_F(MainWindowTest, ConvertedRowsAreMarkedWithTheReasonAsTooltip) {
+    const struct {
+        TStringMode Strings;
+        bool FromForm;
+        const char* Status;
+        QStringList Reasons;
+    } cases[] = {
+        {TStringMode::Bytes,
+         false,
+         "Binary->Text \u26A0",
+         {"1 character will read differently in Unicode IDEs",
+          "The form names SHIFTJIS_CHARSET (932) but was read as 1252"}},
+        {TStringMode::Unicode,
+         false,
+         "Binary->Text \u26A0",
+         {"The form names SHIFTJIS_CHARSET (932) but was read as 1252"}},
+        // In 932 the byte is a character of its own, the same in both readings.
+        {TStringMode::Bytes, true, "Binary->Text", {}},
+    };
+    for (const auto& c : cases) {
+        TTestTree tree;
+        tree.File("a.dfm", 0);
+        QFile file(tree.Root() + "a.dfm");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(EuroForm), EuroForm.size());
+        file.close();
+        Create();
+        Form->Converter->CodePage = 1252;
+        Form->Converter->Strings = c.Strings;
+        Form->Converter->CodePageFromForm = c.FromForm;
+        Search(tree.Root());
+        ASSERT_EQ(Form->FileList->RowCount(), 1);
+        Form->btnConvert->click();
+
+        const QModelIndex status = Form->FileList->RowIndex(0, TFileListModel::colStatus);
+        EXPECT_EQ(status.data().toString(), QString::fromUtf8(c.Status));
+        const QString tip = status.data(Qt::ToolTipRole).toString();
+        for (const QString& reason : c.Reasons)
+            EXPECT_TRUE(tip.contains(reason)) << tip.toStdString();
+        EXPECT_EQ(tip.isEmpty(), c.Reasons.isEmpty()) << tip.toStdString();
+        // A marked row still opens as text.
+        EXPECT_TRUE(Form->Converter->PrepareToOpen(0));
+        Destroy();
+    }
+}
+
+} // namespace
+} // namespace vesk::test

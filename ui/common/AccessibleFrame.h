@@ -1,0 +1,17 @@
+#pragma once
+// TAccessibleFrame: what a screen reader meets for a top-level window built on a plain QWidget.
+// Qt announces such a widget as a client area (a "filler"); the program's windows are
+// application frames, so they carry the role of a window.
+#include <QAccessibleWidget>
+
+namespace vesk {
+
+class TAccessibleFrame : public QAccessibleWidget {
+public:
+    explicit TAccessibleFrame(QWidget* window);
+
+    // Makes the window known to screen readers as a frame (installs the factory once).
+    static void Announce(QWidget* window);
+};
+
+} // namespace vesk
