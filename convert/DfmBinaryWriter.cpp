@@ -5,8 +5,10 @@
 #include "FormStreamReader.h"
 #include "Utf8.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -91,6 +93,24 @@ template <class T> T ParseNumber(std::string_view text, const char* what) {
         Refuse(std::string(what) + " '" + std::string(text) + "' out of range");
     return value;
 }
+
+#ifdef _WIN32
+// MinGW's from_chars reads a long double through double, which loses the last 11 bits of the
+// extended format; strtold keeps them. veskdfm runs in the "C" locale, so '.' is the point.
+template <> long double ParseNumber<long double>(std::string_view text, const char* what) {
+    const std::string copy(text);
+    // What from_chars takes: no leading '+' or blank, no hexadecimal, infinity or NaN.
+    const bool plain = !copy.empty() && copy[0] != '+' &&
+                       copy.find_first_not_of("0123456789+-.eE") == std::string::npos;
+    char* end = nullptr;
+    errno = 0;
+    const long double value = std::strtold(copy.c_str(), &end);
+    if (!plain || end != copy.c_str() + copy.size())
+        Refuse("malformed " + std::string(what) + " '" + copy + "'");
+    if (errno == ERANGE) Refuse(std::string(what) + " '" + copy + "' out of range");
+    return value;
+}
+#endif
 
 } // namespace
 

@@ -155,7 +155,9 @@ TEST(CliGate, MissingNamedPathFailsCheckAndConvert) {
 TEST(CliGate, WalksEnterLinkedFoldersOnlyWhenAsked) {
     TTempDir tree, outside;
     WriteFileBytes(outside / "far.dfm", BinaryForm());
-    fs::create_directory_symlink(outside.Path(), tree / "link");
+    std::error_code linkError;
+    fs::create_directory_symlink(outside.Path(), tree / "link", linkError);
+    if (linkError) GTEST_SKIP() << "no symbolic links here: " << linkError.message();
     const TRun plain = RunCli({"convert", "-r", tree.Path().string()});
     EXPECT_EQ(plain.Status, 0) << plain.Err;
     EXPECT_EQ(plain.Out, "0 files converted.\n");

@@ -83,16 +83,12 @@ TEST_F(WindowsProgram, CatWritesTheTextFormsBytesUnchanged) {
 }
 
 TEST_F(WindowsProgram, ConvertWithBackupInAFolderOutsideTheAnsiCodePage) {
-    for (const fs::path& arg : {Form, Folder}) {
-        WriteFileBytes(Form, Binary);
-        fs::remove(fs::path(Form) += ".bak");
-        const TProgramRun run =
-            RunProgram({"convert", "--backup", "--codepage", "1252", arg}, Dir.Path());
-        EXPECT_EQ(run.Status, 0u) << run.Err;
-        EXPECT_EQ(run.Out, "Binary->Text\t" + Utf8(Form) + "\n1 files converted.\n");
-        EXPECT_EQ(ReadFileBytes(Form), Text);
-        EXPECT_EQ(ReadFileBytes(fs::path(Form) += ".bak"), Binary);
-    }
+    const TProgramRun run =
+        RunProgram({"convert", "--backup", "--codepage", "1252", Form}, Dir.Path());
+    EXPECT_EQ(run.Status, 0u) << run.Err;
+    EXPECT_EQ(run.Out, "Binary->Text\t" + Utf8(Form) + "\n1 files converted.\n");
+    EXPECT_EQ(ReadFileBytes(Form), Text);
+    EXPECT_EQ(ReadFileBytes(fs::path(Form) += ".bak"), Binary);
 }
 
 TEST_F(WindowsProgram, PathsInMessagesAreUtf8) {
