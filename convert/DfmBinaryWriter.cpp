@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -94,23 +95,25 @@ template <class T> T ParseNumber(std::string_view text, const char* what) {
     return value;
 }
 
-#ifdef _WIN32
-// MinGW's from_chars reads a long double through double, which loses the last 11 bits of the
-// extended format; strtold keeps them. veskdfm runs in the "C" locale, so '.' is the point.
-template <> long double ParseNumber<long double>(std::string_view text, const char* what) {
-    const std::string copy(text);
-    // What from_chars takes: no leading '+' or blank, no hexadecimal, infinity or NaN.
-    const bool plain = !copy.empty() && copy[0] != '+' &&
-                       copy.find_first_not_of("0123456789+-.eE") == std::string::npos;
+long double ParseLongDouble(std::string_view text, const char* what) {
+#ifdef __MINGW32__
+    // MinGW's from_chars reads a long double at double precision; its own strtold is exact.
+    std::string copy(text);
+    const char point = *std::localeconv()->decimal_point;
+    for (char& c : copy)
+        if (c == '.') c = point;
     char* end = nullptr;
     errno = 0;
-    const long double value = std::strtold(copy.c_str(), &end);
-    if (!plain || end != copy.c_str() + copy.size())
-        Refuse("malformed " + std::string(what) + " '" + copy + "'");
-    if (errno == ERANGE) Refuse(std::string(what) + " '" + copy + "' out of range");
+    const long double value = __mingw_strtold(copy.c_str(), &end);
+    if (copy.empty() || end != copy.c_str() + copy.size())
+        Refuse("malformed " + std::string(what) + " '" + std::string(text) + "'");
+    if (errno == ERANGE && std::isinf(value))
+        Refuse(std::string(what) + " '" + std::string(text) + "' out of range");
     return value;
-}
+#else
+    return ParseNumber<long double>(text, what);
 #endif
+}
 
 } // namespace
 
@@ -378,7 +381,7 @@ void TDfmBinaryWriter::Float(const TFormItem& item) {
     case TFloatKind::Currency: {
         // The text is the stored integer (the amount times 10000) in the general form.
         if (inf || nan) Refuse("currency value " + std::string(text));
-        const long double value = std::nearbyint(ParseNumber<long double>(text, "currency value"));
+        const long double value = std::nearbyint(ParseLongDouble(text, "currency value"));
         if (!(value >= -0x1p63L && value < 0x1p63L)) Refuse("currency value out of range");
         Byte(vaCurrency);
         Int(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)), 8);
@@ -393,7 +396,7 @@ void TDfmBinaryWriter::Float(const TFormItem& item) {
         } else if constexpr (std::numeric_limits<long double>::digits == 64 &&
                              sizeof(long double) >= 10) {
             // The x87 extended format: the first ten bytes are the stored value.
-            const long double value = ParseNumber<long double>(text, "float value");
+            const long double value = ParseLongDouble(text, "float value");
             unsigned char bytes[sizeof(long double)];
             std::memcpy(bytes, &value, sizeof value);
             const TExtended extended = TExtended::FromBytes(bytes);

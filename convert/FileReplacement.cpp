@@ -12,8 +12,12 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Quoted(const fs::path& path) {
+    // Appended piece by piece: g++ 12 warns wrongly (-Wrestrict) of "\"" + std::string.
     const std::u8string name = path.u8string();
-    return "\"" + std::string(name.begin(), name.end()) + "\"";
+    std::string quoted(1, '"');
+    quoted.append(name.begin(), name.end());
+    quoted += '"';
+    return quoted;
 }
 
 fs::path WithSuffix(const fs::path& path, const char* suffix) {

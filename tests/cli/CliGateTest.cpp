@@ -153,6 +153,9 @@ TEST(CliGate, MissingNamedPathFailsCheckAndConvert) {
 }
 
 TEST(CliGate, WalksEnterLinkedFoldersOnlyWhenAsked) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#endif
     TTempDir tree, outside;
     WriteFileBytes(outside / "far.dfm", BinaryForm());
     std::error_code linkError;

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         TMutation{"Currency", [](TSpec& s) { s.Price = 15001; }, "Form1.Price"},
         TMutation{"Date", [](TSpec& s) { s.When = 45000.5; }, "Form1.When"},
         TMutation{"String", [](TSpec& s) { s.Caption = "Ok"; }, "Form1.Caption"},
-        TMutation{"WideString", [](TSpec& s) { s.Hint = u"\u3043"; }, "Form1.Hint"},
+        TMutation{"WideString", [](TSpec& s) { s.Hint[0] = u'\u3043'; }, "Form1.Hint"},
         TMutation{"Identifier", [](TSpec& s) { s.Align = "alTop"; }, "Form1.Align"},
         TMutation{"SetMember", [](TSpec& s) { s.Styles[1] = "fsUnderline"; }, "Form1.Font.Style"},
         TMutation{"BinaryByte", [](TSpec& s) { s.Data[2] = '\x04'; }, "Form1.Data"},

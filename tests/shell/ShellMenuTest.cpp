@@ -259,5 +259,25 @@ TEST_F(ShellMenuTest, ShowsTheMenuAtThePointAndCarriesOutTheChoice) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), FPaths.join('\n'));
 }
 
+TEST_F(ShellMenuTest, DismissedMenuDoesNothing) {
+    QWidget owner;
+    owner.show();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        shown = true;
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    ShowShellContextMenu(FPaths, QPoint(10, 10), &owner);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(FOpened.isEmpty());
+    EXPECT_TRUE(FAskedWith.isEmpty());
+    EXPECT_TRUE(FWarnings.isEmpty());
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    for (const QString& path : FPaths)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+}
+
 } // namespace
 } // namespace vesk

@@ -1,6 +1,8 @@
 #pragma once
 // TVeskApplication: the program's application object. A failure that escapes any event handler
 // ends up here, is shown once in the error box and the program goes on with the next event.
+#include "Dialogs.h"
+
 #include <QApplication>
 
 #include <exception>
@@ -8,7 +10,6 @@
 
 namespace vesk {
 
-inline constexpr const char* ApplicationTitle = "Vesk's DFM Converter";
 
 class TVeskApplication : public QApplication {
     Q_OBJECT

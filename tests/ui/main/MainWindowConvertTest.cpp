@@ -233,6 +233,52 @@ TEST_F(MainWindowConvertTest, DoubleClickConvertsThenOpens) {
     EXPECT_TRUE(Requests.empty()) << Messages().join('|').toStdString();
 }
 
+// Several rows selected: the topmost opens. A conversion that fails opens nothing and leaves
+// the status empty. A row already known as UTF8Text opens as it is.
+TEST_F(MainWindowConvertTest, DoubleClickOpensTheTopmostFailureNothingUtf8TextUnconverted) {
+    Write("a.dfm", TextForm);
+    Write("b.dfm", BinaryForm);
+    Write("broken.dfm", BinaryForm.left(30));
+    Write("u.dfm", Utf8TextForm);
+    SearchTree();
+    const auto select = [&](std::initializer_list<const char*> captions) {
+        QItemSelectionModel* selection = Form->ListView1->selectionModel();
+        selection->clearSelection();
+        for (const char* caption : captions)
+            selection->select(List().RowIndex(Row(caption)),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+
+    select({"u.dfm", "b.dfm"});
+    Form->ListView1->doubleClicked(List().RowIndex(Row("u.dfm")));
+    ASSERT_NE(frmDfmView, nullptr);
+    EXPECT_EQ(frmDfmView->FileName(), Tree.Root() + "b.dfm");
+    EXPECT_EQ(Status("b.dfm"), "Binary->Text");
+    EXPECT_EQ(Status("u.dfm"), "");
+    FreeDfmView();
+
+    select({"broken.dfm"});
+    Form->ListView1->doubleClicked(List().RowIndex(Row("broken.dfm")));
+    EXPECT_EQ(frmDfmView, nullptr);
+    EXPECT_EQ(Status("broken.dfm"), "");
+    EXPECT_EQ(Contents(Tree.Root() + "broken.dfm"), BinaryForm.left(30));
+    EXPECT_EQ(Requests.size(), 1u) << Messages().join('|').toStdString();
+    Requests.clear();
+
+    for (const char* caption : {"a.dfm", "b.dfm", "broken.dfm"})
+        SetChecked(caption, false);
+    Form->btnConvert->click();
+    ASSERT_EQ(Status("u.dfm"), "UTF8Text");
+    Requests.clear(); // the batch's count
+    select({"u.dfm"});
+    Form->ListView1->doubleClicked(List().RowIndex(Row("u.dfm")));
+    ASSERT_NE(frmDfmView, nullptr);
+    EXPECT_EQ(frmDfmView->FileName(), Tree.Root() + "u.dfm");
+    EXPECT_EQ(Status("u.dfm"), "UTF8Text");
+    EXPECT_EQ(Contents(Tree.Root() + "u.dfm"), Utf8TextForm);
+    EXPECT_TRUE(Requests.empty()) << Messages().join('|').toStdString();
+}
+
 // A row that fails ends the batch there: the rows before keep their outcome, the failing row
 // its check mark and empty status, the rows after are not touched, and no count is shown.
 TEST_F(MainWindowConvertTest, FailingRowEndsTheBatch) {

@@ -123,6 +123,17 @@ TEST_F(MainWindowTest, StoreThatCannotBeWrittenShowsOneErrorAndTheProgramEnds) {
     ASSERT_EQ(Requests.size(), 1u);
     EXPECT_EQ(Requests[0].Text, "Failed to set data for 'LastDirectory'");
     EXPECT_EQ(Requests[0].Icon, QMessageBox::Critical);
+
+    // A folder box that names no folder keeps the stored folder: the first write is then
+    // the switch, and the error names it.
+    Requests.clear();
+    QDir(SettingsFileName()).removeRecursively();
+    Create();
+    Form->edDirectory->setText("/no/such/folder/");
+    ASSERT_TRUE(QDir().mkpath(SettingsFileName()));
+    Destroy();
+    ASSERT_EQ(Requests.size(), 1u);
+    EXPECT_EQ(Requests[0].Text, "Failed to set data for 'Recursive'");
 }
 
 } // namespace

@@ -44,6 +44,18 @@ TEST_F(ViewerTest, CloseWithNoStoresPlacementCancelKeepsTheWindow) {
     EXPECT_EQ(next->frameGeometry(), outer);
 }
 
+TEST_F(ViewerTest, CloseWithYesSavesAndCloses) {
+    const QString path = MakeFile("a.dfm", "end\r\n");
+    Open(path);
+    Type("x");
+    Answers = {QMessageBox::Yes};
+    EXPECT_TRUE(frmDfmView->close());
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_EQ(Asked[0].Text, "Save changes to " + path + "?");
+    EXPECT_EQ(frmDfmView, nullptr);
+    EXPECT_EQ(FileBytes(path), "xend\r\n");
+}
+
 TEST_F(ViewerTest, MaximisedViewerReopensMaximised) {
     TfrmDfmView* viewer = ShowDfmView();
     viewer->setGeometry(30, 40, 500, 300);

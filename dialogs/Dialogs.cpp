@@ -1,7 +1,5 @@
 #include "Dialogs.h"
 
-#include "VeskApplication.h"
-
 #include <QApplication>
 
 namespace vesk {

@@ -10,6 +10,9 @@ class QWidget;
 
 namespace vesk {
 
+// The program's title: the caption of its main window and of its plain boxes.
+inline constexpr const char* ApplicationTitle = "Vesk's DFM Converter";
+
 struct TDialogRequest {
     QString Caption;
     QString Text;
