@@ -3,7 +3,9 @@
 #include "FormGenerator.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -51,6 +53,24 @@ TCorpusFiles TCorpusFiles::Load(const std::filesystem::path& dir) {
         TGeneratedForm form = generator.Large(64'000'000);
         corpus.Large = {form.Name, std::move(form.Bytes), form.CodePage};
     }
+    return corpus;
+}
+
+TCorpusFiles TCorpusFiles::LoadFromArguments(int& argc, char** argv,
+                                             const std::string& defaultDir) {
+    std::string dir = defaultDir;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--corpus=", 9) == 0)
+            dir = argv[i] + 9;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    TCorpusFiles corpus = Load(dir);
+    if (corpus.Generated)
+        std::fprintf(stderr, "corpus folder %s incomplete: generated the missing forms\n",
+                     dir.c_str());
     return corpus;
 }
 

@@ -20,6 +20,10 @@ public:
     // folder lacks is generated with the generator's defaults (300 forms, 64 MB).
     static TCorpusFiles Load(const std::filesystem::path& dir);
 
+    // Takes "--corpus=DIR" out of the program's arguments (the rest is the benchmark library's)
+    // and loads that folder, or defaultDir without it; says on standard error when it generated.
+    static TCorpusFiles LoadFromArguments(int& argc, char** argv, const std::string& defaultDir);
+
     std::vector<TFile> Forms;
     TFile Large;
     bool Generated = false; // true when anything was generated instead of read

@@ -66,20 +66,10 @@ void ToBinaryUnchecked(benchmark::State& state, const TForms* forms) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // --corpus=DIR is ours; everything else goes to the benchmark library.
-    std::string dir = VESK_BENCH_CORPUS_DIR;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--corpus=", 9) == 0)
-            dir = argv[i] + 9;
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
+    const vesk::TCorpusFiles corpus =
+        vesk::TCorpusFiles::LoadFromArguments(argc, argv, VESK_BENCH_CORPUS_DIR);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
-    const vesk::TCorpusFiles corpus = vesk::TCorpusFiles::Load(dir);
     TForms forms;
     std::int64_t textBytes = 0;
     for (const auto& file : corpus.Forms) {

@@ -72,23 +72,9 @@ void ReadText(benchmark::State& state, TInputs* inputs) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // --corpus=DIR is ours; everything else goes to the benchmark library.
-    std::string dir = VESK_BENCH_CORPUS_DIR;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--corpus=", 9) == 0)
-            dir = argv[i] + 9;
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
+    const TCorpusFiles corpus = TCorpusFiles::LoadFromArguments(argc, argv, VESK_BENCH_CORPUS_DIR);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
-    const TCorpusFiles corpus = TCorpusFiles::Load(dir);
-    if (corpus.Generated)
-        std::fprintf(stderr, "corpus folder %s incomplete: generated the missing forms\n",
-                     dir.c_str());
     TInputs realistic, large;
     for (const auto& file : corpus.Forms)
         realistic.Add(file);

@@ -1,7 +1,7 @@
 // veskdfm's folder arguments (walked by the finder), check, and the progress counter.
+#include "CliRun.h"
 #include "ProgressCounter.h"
 #include "TestSupport.h"
-#include "VeskDfmCli.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -23,17 +23,8 @@ std::string BinaryForm() {
 }
 const std::string TextForm = "object Form1: TForm1\r\nend\r\n";
 
-struct TRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-TRun RunCli(const std::vector<std::string>& args, bool errIsTerminal = false) {
-    std::ostringstream out, err;
-    const int status = RunVeskDfm(args, out, err, errIsTerminal);
-    return {status, out.str(), err.str()};
-}
+using test::TRun;
+using test::Veskdfm;
 
 // R/a.dfm binary, R/t.dfm text, R/sub/B.DFM binary, R/sub/x.txt binary but not a form by
 // name, R/.svn/h.dfm binary in a folder the walk skips.
@@ -75,7 +66,7 @@ TEST_F(CliFolders, CheckListsBinaryFormsAndFailsWhenItFindsAny) {
         {{"check", R("sub/x.txt")}, R("sub/x.txt") + "\n", 1}, // a file is taken as given
     };
     for (const Case& c : cases) {
-        const TRun run = RunCli(c.Args);
+        const TRun run = Veskdfm(c.Args);
         EXPECT_EQ(run.Out, c.Out) << c.Args.back();
         EXPECT_EQ(run.Status, c.Status) << c.Args.back();
         EXPECT_EQ(run.Err, "");
@@ -84,19 +75,19 @@ TEST_F(CliFolders, CheckListsBinaryFormsAndFailsWhenItFindsAny) {
 
 TEST_F(CliFolders, CheckOfTextOnlyFolderSucceeds) {
     fs::remove(FDir / "a.dfm");
-    EXPECT_EQ(RunCli({"check", R()}).Status, 0);
-    EXPECT_EQ(RunCli({"check", "-r", R()}).Status, 1);
+    EXPECT_EQ(Veskdfm({"check", R()}).Status, 0);
+    EXPECT_EQ(Veskdfm({"check", "-r", R()}).Status, 1);
 }
 
 TEST_F(CliFolders, CheckReportsAnUnreadableFileAsFailure) {
-    const TRun run = RunCli({"check", R("missing.dfm")});
+    const TRun run = Veskdfm({"check", R("missing.dfm")});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "");
     EXPECT_NE(run.Err.find("missing.dfm"), std::string::npos);
 }
 
 TEST_F(CliFolders, ConvertWalksFoldersAndLeavesOtherFilesAlone) {
-    const TRun run = RunCli({"convert", "-r", "--backup", "--codepage", "1252", R()});
+    const TRun run = Veskdfm({"convert", "-r", "--backup", "--codepage", "1252", R()});
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, "Binary->Text\t" + R("a.dfm") + "\nText\t" + R("t.dfm") +
                            "\nBinary->Text\t" + R("sub/B.DFM") + "\n2 files converted.\n");
@@ -106,11 +97,11 @@ TEST_F(CliFolders, ConvertWalksFoldersAndLeavesOtherFilesAlone) {
     EXPECT_EQ(ReadFileBytes(FDir / "sub/x.txt"), BinaryForm());
     EXPECT_EQ(ReadFileBytes(FDir / ".svn/h.dfm"), BinaryForm());
     // Backups are not forms: a second walk finds nothing to convert.
-    EXPECT_EQ(RunCli({"check", "-r", R()}).Status, 0);
+    EXPECT_EQ(Veskdfm({"check", "-r", R()}).Status, 0);
 }
 
 TEST_F(CliFolders, ConvertWithoutRecursionStaysInTheFolder) {
-    const TRun run = RunCli({"convert", "--codepage", "1252", R()});
+    const TRun run = Veskdfm({"convert", "--codepage", "1252", R()});
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(ReadFileBytes(FDir / "a.dfm"), TextForm);
     EXPECT_EQ(ReadFileBytes(FDir / "sub/B.DFM"), BinaryForm());
@@ -118,7 +109,7 @@ TEST_F(CliFolders, ConvertWithoutRecursionStaysInTheFolder) {
 }
 
 TEST_F(CliFolders, QuickRunOnATerminalDrawsNoCounter) {
-    const TRun run = RunCli({"convert", "--codepage", "1252", "-r", R()}, true);
+    const TRun run = Veskdfm({"convert", "--codepage", "1252", "-r", R()}, true);
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Err, "");
 }
@@ -130,7 +121,7 @@ TEST(CliOptions, RecursionAndCheckOptionsAreCheckedPerCommand) {
                                                {"check", "--codepage", "1252", "x.dfm"},
                                                {"detect", "-r", "x.dfm"},
                                                {"cat", "-r", "x.dfm"}}) {
-        const TRun run = RunCli(args);
+        const TRun run = Veskdfm(args);
         EXPECT_EQ(run.Status, 2) << args.back();
         EXPECT_NE(run.Err.find("usage:"), std::string::npos);
     }

@@ -1,7 +1,7 @@
 // veskdfm as a gate for continuous integration: no silent skips, no false greens, no walks out
 // of the tree, output failures and odd names reported.
+#include "CliRun.h"
 #include "TestSupport.h"
-#include "VeskDfmCli.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -25,17 +25,8 @@ std::string BinaryForm() {
                "54 50 46 30 06 54 46 6F 72 6D 31 05 46 6F 72 6D 31 00 00");
 }
 
-struct TRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-TRun RunCli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = RunVeskDfm(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using test::TRun;
+using test::Veskdfm;
 
 struct TOddCase {
     const char* Name;
@@ -58,10 +49,10 @@ protected:
 TEST_P(OddFiles, DetectAndCheckNameOnlyRealFormsBinary) {
     const fs::path file = Dir / "a.dfm";
     WriteFileBytes(file, GetParam().Bytes);
-    const TRun detect = RunCli({"detect", file.string()});
+    const TRun detect = Veskdfm({"detect", file.string()});
     EXPECT_EQ(detect.Status, 0);
     EXPECT_EQ(detect.Out, std::string(GetParam().Detected) + "\t" + file.string() + "\n");
-    const TRun check = RunCli({"check", Dir.Path().string()});
+    const TRun check = Veskdfm({"check", Dir.Path().string()});
     EXPECT_EQ(check.Status, GetParam().CheckFails ? 1 : 0) << check.Err;
     EXPECT_EQ(check.Out, GetParam().CheckFails ? file.string() + "\n" : "");
     if (std::string(GetParam().Detected) == "Unknown") {
@@ -109,7 +100,7 @@ TEST_P(Unreachable, FailsCheckAndConvert) {
     WriteFileBytes(Dir / "t.dfm", "object A: TA\r\nend\r\n");
     const std::string reported = GetParam().Build(Dir.Path());
     for (const char* command : {"check", "convert"}) {
-        const TRun run = RunCli({command, "-r", "-L", Dir.Path().string()});
+        const TRun run = Veskdfm({command, "-r", "-L", Dir.Path().string()});
         EXPECT_EQ(run.Status, 1) << command;
         EXPECT_NE(run.Err.find("veskdfm: " + reported + ": "), std::string::npos)
             << command << ": " << run.Err;
@@ -146,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CliGate, MissingNamedPathFailsCheckAndConvert) {
     TTempDir dir;
     for (const char* command : {"check", "convert"}) {
-        const TRun run = RunCli({command, (dir / "missing.dfm").string()});
+        const TRun run = Veskdfm({command, (dir / "missing.dfm").string()});
         EXPECT_EQ(run.Status, 1);
         EXPECT_NE(run.Err.find("missing.dfm\". "), std::string::npos) << run.Err;
     }
@@ -158,14 +149,12 @@ TEST(CliGate, WalksEnterLinkedFoldersOnlyWhenAsked) {
 #endif
     TTempDir tree, outside;
     WriteFileBytes(outside / "far.dfm", BinaryForm());
-    std::error_code linkError;
-    fs::create_directory_symlink(outside.Path(), tree / "link", linkError);
-    if (linkError) GTEST_SKIP() << "no symbolic links here: " << linkError.message();
-    const TRun plain = RunCli({"convert", "-r", tree.Path().string()});
+    fs::create_directory_symlink(outside.Path(), tree / "link");
+    const TRun plain = Veskdfm({"convert", "-r", tree.Path().string()});
     EXPECT_EQ(plain.Status, 0) << plain.Err;
     EXPECT_EQ(plain.Out, "0 files converted.\n");
     EXPECT_EQ(test::ReadFileBytes(outside / "far.dfm"), BinaryForm());
-    const TRun followed = RunCli({"check", "-r", "--follow-links", tree.Path().string()});
+    const TRun followed = Veskdfm({"check", "-r", "--follow-links", tree.Path().string()});
     EXPECT_EQ(followed.Status, 1);
     EXPECT_EQ(followed.Out, (tree / "link" / "far.dfm").string() + "\n");
 }
@@ -199,7 +188,7 @@ TEST(CliGate, OutputThatCannotBeWrittenFailsTheRun) {
 
 TEST(CliGate, EveryCommandPrintsItsHelp) {
     for (const char* command : {"cat", "detect", "convert", "check"}) {
-        const TRun run = RunCli({command, "--help"});
+        const TRun run = Veskdfm({command, "--help"});
         EXPECT_EQ(run.Status, 0) << command;
         EXPECT_EQ(run.Out.rfind("veskdfm - ", 0), 0u) << command;
     }
@@ -207,7 +196,7 @@ TEST(CliGate, EveryCommandPrintsItsHelp) {
 
 TEST(CliGate, UnicodeCodePagesAreRefusedSayingWhy) {
     for (const char* page : {"1200", "1201", "12000", "65000", "65001", "54321"}) {
-        const TRun run = RunCli({"cat", "--codepage", page, "x.dfm"});
+        const TRun run = Veskdfm({"cat", "--codepage", page, "x.dfm"});
         EXPECT_EQ(run.Status, 2) << page;
         EXPECT_NE(run.Err.find(std::string("Code page ") + page + " is not supported: "),
                   std::string::npos)
@@ -220,7 +209,7 @@ TEST(CliGate, ControlCharactersInPathsAreEscaped) {
     TTempDir dir;
     WriteFileBytes(dir / "two\nlines.dfm", BinaryForm());
     WriteFileBytes(dir / "tab\there.dfm", BinaryForm());
-    const TRun run = RunCli({"check", dir.Path().string()});
+    const TRun run = Veskdfm({"check", dir.Path().string()});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out,
               (dir / "tab\\there.dfm").string() + "\n" + (dir / "two\\nlines.dfm").string() + "\n");

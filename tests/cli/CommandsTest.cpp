@@ -1,6 +1,6 @@
+#include "CliRun.h"
 #include "ConvertDfmToText.h"
 #include "TestSupport.h"
-#include "VeskDfmCli.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +13,8 @@ namespace fs = std::filesystem;
 using test::ReadFileBytes;
 using test::WriteFileBytes;
 
-struct TRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-TRun Veskdfm(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = RunVeskDfm(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using test::TRun;
+using test::Veskdfm;
 
 const std::string Binary = test::Hex("FF0A00 00 3010 00000000 54504630 06 54466F726D31 05 "
                                      "466F726D31 07 43617074696F6E 06 02 B0A1 00 00");

@@ -1,7 +1,7 @@
 // veskdfm check on text forms and veskdfm compare.
+#include "CliRun.h"
 #include "FormBuilder.h"
 #include "TestSupport.h"
-#include "VeskDfmCli.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,8 @@ namespace {
 
 using test::WriteFileBytes;
 
-struct TRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-TRun Veskdfm(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = RunVeskDfm(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using test::TRun;
+using test::Veskdfm;
 
 const std::string Binary = test::FormWithProperty("Caption", test::Hex("06 02 4F 4B"));
 

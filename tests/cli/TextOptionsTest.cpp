@@ -1,8 +1,8 @@
 // veskdfm's choices of how the text is written: --strings, --codepage auto, --mask, and the
 // warnings that go with them.
+#include "CliRun.h"
 #include "FormBuilder.h"
 #include "TestSupport.h"
-#include "VeskDfmCli.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,8 @@ using test::ReadFileBytes;
 using test::TFormBuilder;
 using test::WriteFileBytes;
 
-struct TRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-TRun Veskdfm(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = RunVeskDfm(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using test::TRun;
+using test::Veskdfm;
 
 // A root that names RUSSIAN_CHARSET and whose caption is "Иа" in code page 1251.
 const std::string RussianForm = TFormBuilder::WithHeader()

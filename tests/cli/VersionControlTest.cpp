@@ -1,8 +1,8 @@
 // veskdfm in git repositories: attribute rules that corrupt binary forms, cat as the diff
 // filter, and the pre-commit hook under contrib/.
+#include "CliRun.h"
 #include "GitAttributes.h"
 #include "TestSupport.h"
-#include "VeskDfmCli.h"
 
 #include <gtest/gtest.h>
 
@@ -53,17 +53,8 @@ TEST(GitAttributesTest, PatternsFollowGitsRules) {
             << c.Pattern << " " << c.Path;
 }
 
-struct TRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-TRun Veskdfm(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = RunVeskDfm(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using test::TRun;
+using test::Veskdfm;
 
 // A working tree (its top holds .git) with forms at the top and in sub/.
 class GitTreeTest : public ::testing::Test {
