@@ -3,6 +3,7 @@
 #include "ConvertDfmToText.h"
 #include "FileStream.h"
 #include "FindingsReport.h"
+#include "FormPaths.h"
 
 namespace vesk {
 
@@ -23,7 +24,7 @@ std::string RestOf(TStream& input) {
 // filter of every form file in a repository.
 int RunCat(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     try {
-        TFileStream input(options.Paths[0], TFileMode::fmOpenRead);
+        TFileStream input(PathFromUtf8(options.Paths[0]), TFileMode::fmOpenRead);
         if (DetectDfmFormat(input) == dfBinary) {
             const TDfmText text = ConvertDfmToText(input, TextOptions(options));
             out.write(text.Bytes().data(), static_cast<std::streamsize>(text.Bytes().size()));

@@ -17,7 +17,7 @@ namespace {
 // A checkout through end-of-line conversion rewrites the bytes 13 and 10 of a binary form.
 void WarnOfEolConversion(TGitAttributes& attributes, const std::string& path, std::ostream& out,
                          std::ostream& err) {
-    const auto conversion = attributes.EolConversion(path);
+    const auto conversion = attributes.EolConversion(PathFromUtf8(path));
     if (!conversion) return;
     const std::u8string file = conversion->AttributesFile.u8string();
     out.flush();
@@ -44,11 +44,12 @@ int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
         try {
             TDfmFormat format;
             {
-                TFileStream input(path, TFileMode::fmOpenRead);
+                TFileStream input(PathFromUtf8(path), TFileMode::fmOpenRead);
                 format = DetectDfmFormatStrictly(input);
             }
             if (format == dfText || format == dfUTF8Text) {
-                TTextFormReader::Read(TFormFileReader::ReadBytes(path), codePage, path);
+                TTextFormReader::Read(TFormFileReader::ReadBytes(PathFromUtf8(path)), codePage,
+                                      path);
                 continue;
             }
             if (format == dfUnknown) {

@@ -5,6 +5,7 @@
 #include "FormCharset.h"
 #include "FormComparer.h"
 #include "FormFileReader.h"
+#include "FormPaths.h"
 
 #include <charconv>
 
@@ -28,11 +29,12 @@ const TFormCharset* RootCharset(const TFormValues& values) {
 }
 
 TFormValues ReadForm(const std::string& path, const TCliOptions& options) {
-    TFormValues values = TFormFileReader::Read(path, TCodePage::Get(options.CodePage));
+    TFormValues values =
+        TFormFileReader::Read(PathFromUtf8(path), TCodePage::Get(options.CodePage));
     if (!options.CodePageFromForm) return values;
     const TFormCharset* charset = RootCharset(values);
     if (!charset || charset->CodePage == options.CodePage) return values;
-    return TFormFileReader::Read(path, TCodePage::Get(charset->CodePage));
+    return TFormFileReader::Read(PathFromUtf8(path), TCodePage::Get(charset->CodePage));
 }
 
 } // namespace

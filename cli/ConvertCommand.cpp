@@ -25,7 +25,7 @@ int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
             if (options.ToBinary) {
                 // Text forms become binary; binary ones are reported as found.
                 const TDfmFormat format =
-                    ConvertTextToDfmFile(path, options.Backup, TextOptions(options));
+                    ConvertTextToDfmFile(PathFromUtf8(path), options.Backup, TextOptions(options));
                 const bool done = format == dfText || format == dfUTF8Text;
                 converted += done;
                 progress.Clear();
@@ -38,7 +38,7 @@ int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
                 fileOptions.Text = TextOptions(options);
                 fileOptions.Findings = &findings;
                 fileOptions.VerifyText = !options.NoVerify;
-                const TDfmFormat format = ConvertDfmFile(path, fileOptions);
+                const TDfmFormat format = ConvertDfmFile(PathFromUtf8(path), fileOptions);
                 if (format == dfBinary) ++converted;
                 progress.Clear();
                 out << DfmStatusText(format) << '\t' << PrintablePath(path) << '\n';

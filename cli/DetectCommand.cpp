@@ -3,6 +3,7 @@
 #include "ConvertDfmToText.h"
 #include "Exceptions.h"
 #include "FileStream.h"
+#include "FormPaths.h"
 #include "PrintablePath.h"
 
 namespace vesk {
@@ -11,7 +12,7 @@ int RunDetect(const TCliOptions& options, std::ostream& out, std::ostream& err) 
     int status = ecOk;
     for (const std::string& path : options.Paths) {
         try {
-            TFileStream input(path, TFileMode::fmOpenRead);
+            TFileStream input(PathFromUtf8(path), TFileMode::fmOpenRead);
             out << DfmFormatName(DetectDfmFormatStrictly(input)) << '\t' << PrintablePath(path)
                 << '\n';
         } catch (const Exception& e) {

@@ -6,6 +6,12 @@
 
 #include <algorithm>
 
+#ifdef _WIN32
+#include "WinPath.h"
+
+#include <windows.h>
+#endif
+
 namespace vesk {
 
 namespace {
@@ -18,11 +24,32 @@ bool EndsWithSeparator(const std::string& path) {
 #endif
 }
 
+// Windows takes '/' for '\\' too, the finder only its own separator.
+std::string NativeSeparators(std::string path) {
+#ifdef _WIN32
+    for (char& c : path)
+        if (c == '/') c = '\\';
+#endif
+    return path;
+}
+
 #ifdef _WIN32
 constexpr char Separator = '\\';
 #else
 constexpr char Separator = '/';
 #endif
+
+// The folder the finder walks for a folder argument (ending with the separator). On Windows
+// it is the extended path, so that folders deep below it stay within reach.
+std::string WalkedFolder(const std::string& folder) {
+#ifdef _WIN32
+    std::string walked = NarrowPath(ExtendedPath(WidenPath(folder)));
+    if (!walked.empty() && !EndsWithSeparator(walked)) walked += Separator;
+    return walked;
+#else
+    return folder;
+#endif
+}
 
 } // namespace
 
@@ -57,26 +84,66 @@ std::vector<std::string> ExpandFormPaths(const std::vector<std::string>& paths, 
     finder.SetRecursive(recursive);
     finder.SetFollowLinks(followLinks);
     finder.SetThreadSafe(true);
-    finder.OnError = [&errors](TVeskFindFile&, std::string path, int error) {
+    // Found files are shown under the folder as given, not as walked.
+    std::string shownRoot, walkedRoot;
+    finder.OnError = [&](TVeskFindFile&, std::string path, int error) {
+        if (path.rfind(walkedRoot, 0) == 0) path = shownRoot + path.substr(walkedRoot.size());
         errors.push_back({std::move(path), SystemErrorText(error)});
     };
     finder.OnFileFound = [&](TVeskFindFile&, std::string folder, const TSearchRec& rec) {
-        if (tests.empty() || std::any_of(tests.begin(), tests.end(), [&](const TNamePattern& t) {
+        if (!tests.empty() && std::none_of(tests.begin(), tests.end(), [&](const TNamePattern& t) {
                 return t.Matches(rec.Name);
             }))
-            files.push_back(folder + rec.Name);
+            return;
+        if (folder.rfind(walkedRoot, 0) == 0) folder = shownRoot + folder.substr(walkedRoot.size());
+        files.push_back(folder + rec.Name);
     };
     const std::string walked = tests.empty() ? patterns.at(0) : "*";
     for (const std::string& path : paths) {
-        if (!DirectoryExists(path)) {
+        const std::string folder = NativeSeparators(path);
+        if (folder.empty() || !DirectoryExists(WalkedFolder(folder))) {
             files.push_back(path);
             continue;
         }
+        shownRoot = EndsWithSeparator(folder) ? folder : folder + Separator;
+        walkedRoot = WalkedFolder(shownRoot);
         // Files are collected before any is converted, so no folder changes while it is listed.
-        finder.SetFileMasks({(EndsWithSeparator(path) ? path : path + Separator) + walked});
+        finder.SetFileMasks({walkedRoot + walked});
         finder.Execute();
     }
     return files;
 }
+
+#ifdef _WIN32
+
+std::wstring ExtendedPath(const std::wstring& path) {
+    if (path.rfind(L"\\\\?\\", 0) == 0 || path.rfind(L"\\\\.\\", 0) == 0) return path;
+    DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return path;
+    std::wstring full(size, L'\0');
+    size = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (size == 0 || size >= full.size()) return path;
+    full.resize(size);
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+std::filesystem::path PathFromUtf8(const std::string& path) {
+    // Short paths stay as given, so that messages name them so. The limit leaves room for the
+    // ".tmp" and ".bak" names made beside the file.
+    constexpr std::size_t LongPath = MAX_PATH - 12 - 4;
+    const std::wstring wide = WidenPath(path);
+    const std::wstring extended = ExtendedPath(wide);
+    // The prefix itself takes 4 characters.
+    return extended != wide && extended.size() >= LongPath + 4 ? extended : wide;
+}
+
+#else
+
+std::filesystem::path PathFromUtf8(const std::string& path) {
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+#endif
 
 } // namespace vesk

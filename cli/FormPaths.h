@@ -1,6 +1,7 @@
 // The form files that veskdfm's path arguments stand for.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,16 @@ std::vector<std::string> ExpandFormPaths(const std::vector<std::string>& paths, 
 
 // The patterns of a mask such as "*.dfm; *.fmx", without blanks around them or empty ones.
 std::vector<std::string> SplitMask(const std::string& mask);
+
+// The file a path argument (UTF-8, as veskdfm receives them on every system) names. On
+// Windows a path too long for the system's 260-character limit gets its extended form.
+std::filesystem::path PathFromUtf8(const std::string& path);
+
+#ifdef _WIN32
+// The form of a path that lifts the 260-character limit: absolute, after "\\?\" ("\\?\UNC\"
+// for a share). Extended and device paths stay as they are, and so does a path the system
+// cannot make absolute.
+std::wstring ExtendedPath(const std::wstring& path);
+#endif
 
 } // namespace vesk

@@ -157,7 +157,8 @@ std::optional<TEolConversion> TGitAttributes::EolConversion(const fs::path& file
         // Patterns of info/attributes are relative to the top, like the top's .gitattributes.
         const fs::path base =
             attributes.filename() == ".gitattributes" ? attributes.parent_path() : top;
-        const std::string relative = absolute.lexically_relative(base).generic_string();
+        const std::u8string relative8 = absolute.lexically_relative(base).generic_u8string();
+        const std::string relative(relative8.begin(), relative8.end());
         for (const TRule& rule : RulesOf(attributes)) {
             if (!Matches(rule.Pattern, relative)) continue;
             for (const std::string& attribute : rule.Attributes) {

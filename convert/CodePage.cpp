@@ -49,6 +49,21 @@ void RefuseUnicode(unsigned number) {
     }
 }
 
+// ICU's table for 932 is IBM's: it swaps 1A, 1C and 7F and lacks five single bytes that
+// Windows maps, and wine's table lacks those five too. These bytes decode and encode as
+// Windows does, on every system.
+struct TByteFix {
+    std::uint8_t Byte;
+    char16_t Unit;
+};
+constexpr TByteFix Fixes932[] = {{0x1A, 0x001A}, {0x1C, 0x001C}, {0x7F, 0x007F}, {0x80, 0x0080},
+                                 {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3}};
+
+std::span<const TByteFix> ByteFixes(unsigned number) {
+    if (number == 932) return Fixes932;
+    return {};
+}
+
 // The platform's conversion of one code page, used only while the tables are built.
 class TNativeConverter {
 public:
@@ -93,12 +108,21 @@ TNativeConverter::TNativeConverter(unsigned number) : FNumber(number) {
 TNativeConverter::~TNativeConverter() = default;
 
 char16_t TNativeConverter::DecodeOne(const char* bytes, int count, bool& ok) {
+    for (const auto& fix : ByteFixes(FNumber)) {
+        if (count == 1 && fix.Byte == static_cast<std::uint8_t>(bytes[0])) {
+            ok = true;
+            return fix.Unit;
+        }
+    }
     wchar_t out[2];
     ok = MultiByteToWideChar(FNumber, MB_ERR_INVALID_CHARS, bytes, count, out, 2) == 1;
     return ok ? static_cast<char16_t>(out[0]) : 0;
 }
 
 std::uint16_t TNativeConverter::EncodeUnit(char16_t unit) {
+    for (const auto& fix : ByteFixes(FNumber)) {
+        if (fix.Unit == unit) return fix.Byte;
+    }
     wchar_t in = static_cast<wchar_t>(unit);
     char out[2];
     BOOL usedDefault = FALSE;
@@ -110,20 +134,6 @@ std::uint16_t TNativeConverter::EncodeUnit(char16_t unit) {
 }
 
 #else
-
-// ICU's table for 932 is IBM's: it swaps 1A, 1C and 7F and lacks five single bytes that
-// Windows maps. These bytes decode and encode as Windows does.
-struct TByteFix {
-    std::uint8_t Byte;
-    char16_t Unit;
-};
-constexpr TByteFix Fixes932[] = {{0x1A, 0x001A}, {0x1C, 0x001C}, {0x7F, 0x007F}, {0x80, 0x0080},
-                                 {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3}};
-
-std::span<const TByteFix> ByteFixes(unsigned number) {
-    if (number == 932) return Fixes932;
-    return {};
-}
 
 TNativeConverter::TNativeConverter(unsigned number) : FNumber(number) {
     RefuseUnicode(number);

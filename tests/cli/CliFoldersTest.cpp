@@ -39,9 +39,10 @@ protected:
         WriteFileBytes(FDir / "sub/x.txt", BinaryForm());
         WriteFileBytes(FDir / ".svn/h.dfm", BinaryForm());
     }
-    // The folder without a trailing separator, or a path in it.
+    // The folder without a trailing separator, or a path in it, with the system's separators.
     std::string R(const std::string& rel = "") const {
-        return rel.empty() ? FDir.Path().string() : (FDir.Path() / rel).string();
+        return rel.empty() ? FDir.Path().string()
+                           : (FDir.Path() / fs::path(rel).make_preferred()).string();
     }
 
     TTempDir FDir;

@@ -111,7 +111,8 @@ TEST_F(ConvertFileTest, ExistingBackupIsNeverOverwritten) {
         ConvertDfmFile(F, true, 1252);
         FAIL() << "reported a conversion that did not happen";
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Cannot create file \"" + Bak.string() + "\". File exists");
+        EXPECT_EQ(e.Message(),
+                  "Cannot create file \"" + Bak.string() + "\". " + test::FileExistsText());
     }
     EXPECT_EQ(ReadFileBytes(F), Binary);
     EXPECT_EQ(ReadFileBytes(Bak), "earlier backup");
@@ -133,8 +134,8 @@ TEST_F(ConvertFileTest, OpenAndCreateErrorsNameTheFile) {
         ConvertDfmFile(Dir / "missing.dfm", false, 1252);
         FAIL();
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(e.Message(), "Cannot open file \"" + (Dir / "missing.dfm").string() +
-                                   "\". No such file or directory");
+        EXPECT_EQ(e.Message(), "Cannot open file \"" + (Dir / "missing.dfm").string() + "\". " +
+                                   test::NoSuchFileText());
     }
 #ifndef _WIN32
     // A FIFO is refused at once instead of blocking the caller.
@@ -163,7 +164,7 @@ TEST_F(ConvertFileTest, TemporaryNameIsReplacedNotFollowed) {
     Form(Binary);
     const fs::path victim = Dir / "victim.txt";
     WriteFileBytes(victim, "keep me");
-    fs::create_symlink(victim, Tmp);
+    if (!test::CreateFileLink(victim, Tmp)) GTEST_SKIP() << "no symbolic links here";
     ASSERT_EQ(ConvertDfmFile(F, false, 1252), dfBinary);
     EXPECT_EQ(ReadFileBytes(victim), "keep me");
     EXPECT_EQ(ReadFileBytes(F), Text);

@@ -2,6 +2,7 @@
 
 #include "BinaryFormReader.h"
 #include "ConvertDfmToText.h"
+#include "FileStream.h"
 #include "FormComparer.h"
 #include "MemoryStream.h"
 #include "TextFormReader.h"
@@ -11,6 +12,12 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#endif
 
 namespace vesk::test {
 
@@ -44,6 +51,39 @@ std::string ConvertBytes(const std::string& binaryForm, unsigned codePage) {
     ConvertDfmStream(input, output, codePage);
     return output.Bytes();
 }
+
+#ifdef _WIN32
+
+std::string NoSuchFileText() {
+    return SystemErrorText(ERROR_FILE_NOT_FOUND);
+}
+
+std::string FileExistsText() {
+    return SystemErrorText(ERROR_ALREADY_EXISTS);
+}
+
+bool CreateFileLink(const std::filesystem::path& target, const std::filesystem::path& link) {
+    return CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+}
+
+#else
+
+std::string NoSuchFileText() {
+    return SystemErrorText(ENOENT);
+}
+
+std::string FileExistsText() {
+    return SystemErrorText(EEXIST);
+}
+
+bool CreateFileLink(const std::filesystem::path& target, const std::filesystem::path& link) {
+    std::error_code error;
+    std::filesystem::create_symlink(target, link, error);
+    return !error;
+}
+
+#endif
 
 TFormValues BinaryValues(const std::string& binaryForm, unsigned codePage) {
     TMemoryStream input(binaryForm);

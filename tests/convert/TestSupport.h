@@ -19,6 +19,14 @@ std::string Hex(const std::string& text);
 // The converter's output for a binary form held in memory.
 std::string ConvertBytes(const std::string& binaryForm, unsigned codePage);
 
+// The system's texts for a missing file and for a name that is taken, as error messages end.
+std::string NoSuchFileText();
+std::string FileExistsText();
+
+// Makes link a symbolic link to the file target; false when the system or the user's rights
+// allow none (Windows without developer mode).
+bool CreateFileLink(const std::filesystem::path& target, const std::filesystem::path& link);
+
 // The value sequences of a binary form and of a text form held in memory.
 TFormValues BinaryValues(const std::string& binaryForm, unsigned codePage);
 TFormValues TextValues(const std::string& text, unsigned codePage);

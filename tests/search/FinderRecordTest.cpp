@@ -4,10 +4,16 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
+#endif
 
 namespace vesk {
 namespace {
@@ -39,6 +45,52 @@ TEST(FinderRecord, SetFileMasksCopiesTheLines) {
     EXPECT_EQ(finder.FileMasks(), std::vector<std::string>{"a/*.dfm"});
 }
 
+std::map<std::string, TSearchRec> FindAll(const std::string& mask) {
+    std::map<std::string, TSearchRec> found;
+    TVeskFindFile finder;
+    finder.OnFileFound = [&](TVeskFindFile&, std::string, const TSearchRec& rec) {
+        found[rec.Name] = rec;
+    };
+    finder.SetFileMasks({mask});
+    finder.Execute();
+    return found;
+}
+
+#ifdef _WIN32
+
+TEST(FinderRecord, RecordCarriesSizeAttributesAndWriteTime) {
+    test::TempTree t;
+    t.File("plain.dfm", "12345");
+    t.File("hidden.dfm", "");
+    t.Hide("hidden.dfm");
+    t.File("system.dfm", "ab");
+    t.MarkSystem("system.dfm");
+    t.File("ro.dfm", "abc");
+    t.MakeReadOnly("ro.dfm");
+    // 2024-03-05 14:30:20.5 UTC: seconds since 1601 times 10^7
+    const std::uint64_t written = 133541226200000000ull + 5000000ull;
+    const std::wstring plainName = std::filesystem::path(t.Path("plain.dfm")).native();
+    HANDLE h = CreateFileW(plainName.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    const FILETIME time{static_cast<DWORD>(written), static_cast<DWORD>(written >> 32)};
+    ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &time));
+    CloseHandle(h);
+
+    auto found = FindAll(t.Root() + "*.dfm");
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found["plain.dfm"].Size, 5);
+    EXPECT_EQ(found["plain.dfm"].Attr, faArchive);
+    EXPECT_EQ(found["plain.dfm"].ExcludeAttr, faDirectory);
+    EXPECT_EQ(found["plain.dfm"].FindData.ftLastWriteTime, written);
+    EXPECT_EQ(found["hidden.dfm"].Attr, faArchive | faHidden);
+    EXPECT_EQ(found["system.dfm"].Attr, faArchive | faSysFile);
+    EXPECT_EQ(found["system.dfm"].Size, 2);
+    EXPECT_EQ(found["ro.dfm"].Attr, faArchive | faReadOnly);
+}
+
+#else
+
 class UtcZone : public testing::Test {
 protected:
     void SetUp() override {
@@ -66,13 +118,7 @@ TEST_F(UtcZone, RecordCarriesSizeAttributesAndBothTimes) {
     const struct timespec times[2] = {{1709649020, 500000000}, {1709649020, 500000000}};
     ASSERT_EQ(utimensat(AT_FDCWD, (t.Root() + "plain.dfm").c_str(), times, 0), 0);
 
-    std::map<std::string, TSearchRec> found;
-    TVeskFindFile finder;
-    finder.OnFileFound = [&](TVeskFindFile&, std::string, const TSearchRec& rec) {
-        found[rec.Name] = rec;
-    };
-    finder.SetFileMasks({t.Root() + "*.dfm"});
-    finder.Execute();
+    auto found = FindAll(t.Root() + "*.dfm");
     ASSERT_EQ(found.size(), 3u);
 
     const TSearchRec& plain = found["plain.dfm"];
@@ -88,6 +134,8 @@ TEST_F(UtcZone, RecordCarriesSizeAttributesAndBothTimes) {
     EXPECT_EQ(found[".hidden.dfm"].Size, 0);
     EXPECT_EQ(found["ro.dfm"].Attr, faArchive | faReadOnly);
 }
+
+#endif
 
 } // namespace
 } // namespace vesk

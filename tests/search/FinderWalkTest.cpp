@@ -3,6 +3,7 @@
 #include "TempTree.h"
 #include "VeskFindFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #ifndef _WIN32
@@ -34,8 +35,11 @@ struct Recorder {
             Log.push_back("exit " + Rel(path) + name);
         };
     }
+    // Separators show as "/" on every system.
     std::string Rel(const std::string& path) const {
-        return path.rfind(Root, 0) == 0 ? "R/" + path.substr(Root.size()) : "?" + path;
+        std::string rel = path.rfind(Root, 0) == 0 ? "R/" + path.substr(Root.size()) : "?" + path;
+        std::replace(rel.begin(), rel.end(), '\\', '/');
+        return rel;
     }
     std::string Root;
     Events Log;
@@ -109,15 +113,18 @@ TEST(FinderWalk, MasksAreWalkedInListOrder) {
     TVeskFindFile finder;
     Recorder rec(finder, t.Root());
     finder.SetRecursive(false);
-    finder.SetFileMasks({t.Root() + "sub/*.dfm", t.Root() + "*.dfm"});
+    finder.SetFileMasks({t.Path("sub/*.dfm"), t.Root() + "*.dfm"});
     finder.Execute();
     EXPECT_EQ(rec.Log, (Events{"file R/sub/b.dfm", "file R/a.dfm"}));
 }
+
+enum TOnly { onAny, onPosix, onWindows };
 
 // Which files a recursive walk reports, for trees and attribute sets that differ from the
 // base case in one respect each.
 struct ReportCase {
     const char* Name;
+    TOnly Only;
     std::function<void(const test::TempTree&)> Build;
     std::function<void(TFileType&)> ChangeType; // may be empty
     std::string Pattern;
@@ -132,6 +139,11 @@ class FinderReports : public testing::TestWithParam<ReportCase> {};
 
 TEST_P(FinderReports, ReportsExactlyTheExpectedEntries) {
     const ReportCase& c = GetParam();
+#ifdef _WIN32
+    if (c.Only == onPosix) GTEST_SKIP() << "FIFOs are POSIX";
+#else
+    if (c.Only == onWindows) GTEST_SKIP() << "file attributes are Windows'";
+#endif
     test::TempTree t;
     c.Build(t);
     TVeskFindFile finder;
@@ -147,42 +159,45 @@ TEST_P(FinderReports, ReportsExactlyTheExpectedEntries) {
     EXPECT_EQ(rec.Log, c.Expected);
 }
 
-void ChmodReadOnly(const test::TempTree& t, const std::string& rel) {
-    ASSERT_EQ(::chmod((t.Root() + rel).c_str(), 0444), 0);
-}
-
 const ReportCase ReportCases[] = {
     {"HiddenFileUnderDefaultType",
-     [](auto& t) { t.File("a.dfm"), t.File(".h.dfm"); },
+     onAny,
+     [](auto& t) { t.File("a.dfm"), t.File(".h.dfm"), t.Hide(".h.dfm"); },
      nullptr,
      "*.dfm",
      {"file R/.h.dfm", "file R/a.dfm"}},
     {"HiddenFileWithoutHiddenKind",
-     [](auto& t) { t.File("a.dfm"), t.File(".h.dfm"); },
+     onAny,
+     [](auto& t) { t.File("a.dfm"), t.File(".h.dfm"), t.Hide(".h.dfm"); },
      [](TFileType& ft) { ft.Exclude(ftHidden); },
      "*.dfm",
      {"file R/a.dfm"}},
     {"HiddenFolderNotEnteredEvenWithHiddenAndDirectoryKinds",
-     [](auto& t) { t.File(".hid/x.dfm"), t.File("v/y.dfm"); },
+     onAny,
+     [](auto& t) { t.File(".hid/x.dfm"), t.Hide(".hid"), t.File("v/y.dfm"); },
      [](TFileType& ft) { ft.Include(ftHidden).Include(ftDirectory).Include(ftSystem); },
      "*.dfm",
      {"enter R/v", "file R/v/y.dfm"}},
     {"FolderNamedLikeAFormIsEnteredNotReported",
+     onAny,
      [](auto& t) { t.File("x.dfm/y.dfm"); },
      nullptr,
      "*.dfm",
      {"enter R/x.dfm", "file R/x.dfm/y.dfm"}},
     {"DirectoryKindReportsMatchingFolderAsFileToo",
+     onAny,
      [](auto& t) { t.File("x.dfm/y.dfm"); },
      [](TFileType& ft) { ft.Include(ftDirectory); },
      "*.dfm",
      {"file R/x.dfm", "enter R/x.dfm", "file R/x.dfm/y.dfm"}},
     {"UpperCaseNameMatchesLowerCasePattern",
+     onAny,
      [](auto& t) { t.File("A.DFM"), t.File("b.Dfm"), t.File("c.dfm.bak"); },
      nullptr,
      "*.dfm",
      {"file R/A.DFM", "file R/b.Dfm"}},
     {"EntriesComeSortedByNameIgnoringCase",
+     onAny,
      [](auto& t) {
          t.File("b.dfm"), t.File("_u.dfm"), t.File("C.dfm"), t.File("a.dfm");
          t.Folder("Y"), t.Folder("x");
@@ -192,17 +207,19 @@ const ReportCase ReportCases[] = {
      // "_" sorts after the letters when names are compared upper-cased.
      {"file R/a.dfm", "file R/b.dfm", "file R/C.dfm", "file R/_u.dfm", "enter R/x", "enter R/Y"}},
     {"ReadOnlyFileIsReported",
-     [](auto& t) { t.File("r.dfm"), ChmodReadOnly(t, "r.dfm"); },
+     onAny,
+     [](auto& t) { t.File("r.dfm"), t.MakeReadOnly("r.dfm"); },
      [](TFileType& ft) { ft = TFileType{ftArchive}; },
      "*.dfm",
      {"file R/r.dfm"}},
     {"OnlyRegularFilesAndFolders",
+     onPosix,
      [](auto& t) {
          t.File("a.dfm");
          t.Fifo("f.dfm");
-         t.Link("dangling.dfm", "nowhere.dfm");
-         t.Link("l.dfm", "a.dfm");
-         t.Link("ldir", "sub");
+         EXPECT_TRUE(t.Link("dangling.dfm", "nowhere.dfm"));
+         EXPECT_TRUE(t.Link("l.dfm", "a.dfm"));
+         EXPECT_TRUE(t.Link("ldir", "sub"));
          t.File("sub/s.dfm");
      },
      [](TFileType& ft) { ft.Include(ftDirectory); },
@@ -210,15 +227,44 @@ const ReportCase ReportCases[] = {
      {"file R/a.dfm", "file R/l.dfm", "file R/ldir", "file R/sub", "enter R/ldir",
       "file R/ldir/s.dfm", "enter R/sub", "file R/sub/s.dfm"}},
     {"QuestionMarkStandsForOneCharacter",
+     onAny,
      [](auto& t) { t.File("ab.dfm"), t.File("a.dfm"), t.File("abc.dfm"); },
      nullptr,
      "??.dfm",
      {"file R/ab.dfm"}},
     {"StarDotStarMatchesNamesWithoutDot",
+     onAny,
      [](auto& t) { t.File("README"), t.File("a.dfm"); },
      nullptr,
      "*.*",
      {"file R/a.dfm", "file R/README"}},
+    {"HiddenAttributeFileWithoutHiddenKind",
+     onWindows,
+     [](auto& t) { t.File("a.dfm"), t.File("h.dfm"), t.Hide("h.dfm"); },
+     [](TFileType& ft) { ft.Exclude(ftHidden); },
+     "*.dfm",
+     {"file R/a.dfm"}},
+    {"SystemFileWithoutSystemKind",
+     onWindows,
+     [](auto& t) { t.File("a.dfm"), t.File("s.dfm"), t.MarkSystem("s.dfm"), t.File("b/s.dfm"); },
+     [](TFileType& ft) { ft.Exclude(ftSystem); },
+     "*.dfm",
+     {"file R/a.dfm", "enter R/b", "file R/b/s.dfm"}},
+    {"SystemFileUnderDefaultType",
+     onWindows,
+     [](auto& t) { t.File("s.dfm"), t.MarkSystem("s.dfm"); },
+     nullptr,
+     "*.dfm",
+     {"file R/s.dfm"}},
+    {"HiddenOrSystemFolderIsNotEntered",
+     onWindows,
+     [](auto& t) {
+         t.File("hid/x.dfm"), t.Hide("hid"), t.File("sys/x.dfm"), t.MarkSystem("sys");
+         t.File("v/y.dfm");
+     },
+     [](TFileType& ft) { ft.Include(ftHidden).Include(ftDirectory).Include(ftSystem); },
+     "*.dfm",
+     {"enter R/v", "file R/v/y.dfm"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FinderReports, testing::ValuesIn(ReportCases),
@@ -227,9 +273,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, FinderReports, testing::ValuesIn(ReportCases),
 TEST(FinderWalk, CycleOfLinksIsNotEnteredAgain) {
     test::TempTree t;
     BuildBaseTree(t);
-    t.Link("sub/deep/back", "../.."); // the root itself
-    t.Link("sub/self", ".");
-    t.Link("lnk", "sub/deep"); // not a cycle: entered, its own "back" is
+    if (!t.Link("sub/deep/back", "../..")) // the root itself
+        GTEST_SKIP() << "no symbolic links here (Windows without the right to make them, wine)";
+    ASSERT_TRUE(t.Link("sub/self", "."));
+    ASSERT_TRUE(t.Link("lnk", "sub/deep")); // not a cycle: entered, its own "back" is
     TVeskFindFile finder;
     Recorder rec(finder, t.Root());
     finder.SetFileMasks({t.Root() + "*.dfm"});
@@ -241,6 +288,24 @@ TEST(FinderWalk, CycleOfLinksIsNotEnteredAgain) {
     };
     EXPECT_EQ(rec.Log, expected);
     EXPECT_EQ(finder.DirCount(), 3);
+}
+
+TEST(FinderWalk, CycleOfJunctionsIsNotEnteredAgain) {
+    test::TempTree t;
+    BuildBaseTree(t);
+    if (!t.Junction("sub/deep/back", ""))
+        GTEST_SKIP() << "no junctions here (systems other than Windows, wine)";
+    ASSERT_TRUE(t.Junction("jn", "sub/deep"));
+    TVeskFindFile finder;
+    Recorder rec(finder, t.Root());
+    finder.SetFileMasks({t.Root() + "*.dfm"});
+    finder.Execute();
+    const Events expected = {
+        "file R/a.dfm",    "enter R/jn",       "file R/jn/c.dfm",  "exit R/jn",
+        "enter R/sub",     "file R/sub/b.dfm", "enter R/sub/deep", "file R/sub/deep/c.dfm",
+        "exit R/sub/deep", "exit R/sub",
+    };
+    EXPECT_EQ(rec.Log, expected);
 }
 
 #ifndef _WIN32
@@ -281,30 +346,30 @@ TEST_P(FinderErrors, ReportsWhatCannotBeOpened) {
 
 const TErrorCase ErrorCases[] = {
     {"LoopOfLinks",
-     [](const test::TempTree& t) { t.Link("sub/up", ".."); },
+     [](const test::TempTree& t) { EXPECT_TRUE(t.Link("sub/up", "..")); },
      true,
      {"file R/a.dfm", "error R/sub/up " + std::to_string(ELOOP)}},
     {"LinkedFolderNotFollowed",
      [](const test::TempTree& t) {
          t.File("out/b.dfm");
-         t.Link("sub/out", "../out");
+         EXPECT_TRUE(t.Link("sub/out", "../out"));
      },
      false,
      {"file R/a.dfm", "file R/out/b.dfm"}},
     {"LinkedFolderFollowed",
      [](const test::TempTree& t) {
          t.File("out/b.dfm");
-         t.Link("sub/out", "../out");
+         EXPECT_TRUE(t.Link("sub/out", "../out"));
      },
      true,
      {"file R/a.dfm", "file R/out/b.dfm", "file R/sub/out/b.dfm"}},
     {"DanglingFormLink",
-     [](const test::TempTree& t) { t.Link("b.dfm", "nowhere/b.dfm"); },
+     [](const test::TempTree& t) { EXPECT_TRUE(t.Link("b.dfm", "nowhere/b.dfm")); },
      true,
      {"file R/a.dfm", "error R/b.dfm " + std::to_string(ENOENT)}},
     // A dangling link that is not a form is none of the walk's business.
     {"DanglingOtherLink",
-     [](const test::TempTree& t) { t.Link("b.pas", "nowhere"); },
+     [](const test::TempTree& t) { EXPECT_TRUE(t.Link("b.pas", "nowhere")); },
      true,
      {"file R/a.dfm"}},
     {"UnreadableFolder",
@@ -364,7 +429,7 @@ TEST(FinderWalk, NothingFoundLeavesCountersAtZero) {
     test::TempTree t;
     BuildBaseTree(t);
     const std::vector<std::string> masks[] = {
-        {t.Root() + "missing/*.dfm"}, {""}, {"*.dfm"}, {t.Root() + "a.dfm/*.dfm"}, {}};
+        {t.Path("missing/*.dfm")}, {""}, {"*.dfm"}, {t.Path("a.dfm/*.dfm")}, {}};
     TVeskFindFile finder;
     Recorder rec(finder, t.Root());
     for (const auto& m : masks) {

@@ -1,0 +1,32 @@
+# The Windows download: `cpack -G ZIP` in a Windows build makes a zip with veskdfm.exe, the
+# README and the licence texts of the project and of the runtime libraries linked into the
+# program. Only Windows builds include this, so other packagers' settings stay their own.
+set(VESK_LICENCE_DIR licences)
+foreach(name LICENSE LICENSE.txt COPYING)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/${name})
+    install(FILES ${PROJECT_SOURCE_DIR}/${name} DESTINATION ${VESK_LICENCE_DIR})
+  endif()
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+
+# MinGW links the C and C++ runtime and winpthreads into the program; Debian's copyright files
+# carry their licences (GCC's with its runtime library exception).
+if(MINGW)
+  set(_vesk_runtime_licences
+      /usr/share/doc/gcc-mingw-w64-base/copyright gcc-runtime.txt
+      /usr/share/doc/mingw-w64-x86-64-dev/copyright mingw-w64-runtime.txt
+      /usr/share/common-licenses/GPL-3 GPL-3.txt)
+  while(_vesk_runtime_licences)
+    list(POP_FRONT _vesk_runtime_licences source target)
+    if(EXISTS ${source})
+      install(FILES ${source} DESTINATION ${VESK_LICENCE_DIR} RENAME ${target})
+    endif()
+  endwhile()
+endif()
+
+set(CPACK_PACKAGE_NAME VeskDfmConvert)
+set(CPACK_PACKAGE_VENDOR Zarnet)
+set(CPACK_PACKAGE_FILE_NAME VeskDfmConvert-${PROJECT_VERSION}-win64)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)
