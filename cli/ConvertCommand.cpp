@@ -24,8 +24,8 @@ int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
         try {
             if (options.ToBinary) {
                 // Text forms become binary; binary ones are reported as found.
-                const TDfmFormat format =
-                    ConvertTextToDfmFile(PathFromUtf8(path), options.Backup, TextOptions(options));
+                const TDfmFormat format = ConvertTextToDfmFile(
+                    PathFromUtf8(path), options.Backup, TextOptions(options), !options.NoVerify);
                 const bool done = format == dfText || format == dfUTF8Text;
                 converted += done;
                 progress.Clear();

@@ -31,7 +31,7 @@ const TFormCharset* RootCharset(const TFormValues& values) {
 } // namespace
 
 std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
-                             const std::string& fileName) {
+                             const std::string& fileName, bool verify) {
     const unsigned asked = options.CodePage != 0 ? options.CodePage : SystemCodePage();
     TFormValues values = TTextFormReader::Read(text, TCodePage::Get(asked), fileName);
     if (options.CodePageFromForm) {
@@ -41,6 +41,7 @@ std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
     }
     TDfmBinaryWriter::ResolveStrings(values, options.Strings);
     std::string binary = TDfmBinaryWriter::Write(values);
+    if (!verify) return binary;
 
     TMemoryStream written(binary);
     const TFormValues readBack = TBinaryFormReader::Read(written, TCodePage::Get(values.CodePage));
@@ -51,7 +52,7 @@ std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
 }
 
 TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool backup,
-                                const TTextOptions& options) {
+                                const TTextOptions& options, bool verify) {
     // An unknown code page fails before anything is opened.
     TCodePage::Get(options.CodePage != 0 ? options.CodePage : SystemCodePage());
     TFileReplacement file(fileName, TReplaceAction::raConvert);
@@ -66,7 +67,7 @@ TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool back
         throw EReadError("Stream read error");
     const std::u8string name = fileName.u8string();
     const std::string binary =
-        ConvertTextToDfm(text, options, std::string(name.begin(), name.end()));
+        ConvertTextToDfm(text, options, std::string(name.begin(), name.end()), verify);
     file.Replace(binary, backup);
     return format;
 }
