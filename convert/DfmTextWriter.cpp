@@ -352,7 +352,13 @@ void TDfmTextWriter::WriteBinary() {
 void TDfmTextWriter::WriteByteString(const std::string& bytes) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     if (IsAscii(bytes)) {
-        WriteString(b, bytes.size()); // the same text in every mode
+        // The same text in every mode, but that the readable one escapes DEL.
+        if (FStrings == TStringMode::Utf8 && bytes.find('\x7F') != std::string::npos) {
+            FUnits.assign(b, b + bytes.size());
+            WriteUtf8String(FUnits.data(), FUnits.size());
+        } else {
+            WriteString(b, bytes.size());
+        }
         return;
     }
     FUsedCodePage = true;
@@ -446,10 +452,10 @@ template <class Unit> void TDfmTextWriter::WriteString(const Unit* units, std::s
     --FIndent;
 }
 
-// The string rule of the UTF-8 text: runs of characters from 32 on (the apostrophe and C1
-// controls excepted) in quotes as UTF-8, other units and unpaired surrogates escaped, at most 64
-// units to a line. A surrogate pair is never split between runs. Units marked in Raw stand for
-// bytes that form no character and are escaped too.
+// The string rule of the UTF-8 text: runs of characters in quotes as UTF-8, those that
+// IsEscapedInUtf8Text names and unpaired surrogates escaped, at most 64 units to a line. A
+// surrogate pair is never split between runs. Units marked in Raw stand for bytes that form no
+// character and are escaped too.
 void TDfmTextWriter::WriteUtf8String(const char16_t* units, std::size_t count,
                                      const std::uint8_t* raw) {
     if (count == 0) {
@@ -461,8 +467,7 @@ void TDfmTextWriter::WriteUtf8String(const char16_t* units, std::size_t count,
     // Units in a pair: 2 for a surrogate pair at i, 1 for a plain unit, 0 for a special one.
     const auto plain = [&](std::size_t i) -> std::size_t {
         const char16_t u = units[i];
-        // C1 controls are escaped too: a readable text holds no invisible characters.
-        if (u < 32 || u == 39 || (u >= 0x80 && u < 0xA0) || isLow(u) || (raw && raw[i])) return 0;
+        if (IsEscapedInUtf8Text(u) || isLow(u) || (raw && raw[i])) return 0;
         if (!isHigh(u)) return 1;
         return i + 1 < count && isLow(units[i + 1]) ? 2 : 0;
     };

@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "DecimalFloat.h"
 #include "FormStreamReader.h"
+#include "StringMode.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -278,7 +279,7 @@ std::string DescribeString(const TFormValues& values, const TFormItem& item) {
     bool quoted = false;
     for (std::size_t i = 0; i < units.size() && i < 80; ++i) {
         const TStringUnit u = units[i];
-        const bool plain = !u.Escape && u.Value >= 32 && u.Value != '\'' && u.Value != 127;
+        const bool plain = !u.Escape && !IsEscapedInUtf8Text(u.Value);
         if (plain != quoted) {
             text += '\'';
             quoted = plain;

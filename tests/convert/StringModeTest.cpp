@@ -124,7 +124,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "#1055#55357#56832#55296'a'#56320", "#1055#55357#56832#55296'a'#56320",
                   "'\u041F\U0001F600'#55296'a'#56320", 0},
         TModeCase{"Utf8StringValue", 1252, TFormBuilder().Utf8String("\xC3\xA9t\xC3\xA9"),
-                  "#233't'#233", "#233't'#233", "'\u00E9t\u00E9'", 0}));
+                  "#233't'#233", "#233't'#233", "'\u00E9t\u00E9'", 0},
+        // Invisible characters that reorder or hide text are escapes in the readable text too;
+        // the classic modes keep DEL in quotes. The marks U+200E and U+200F stay readable.
+        TModeCase{"InvisibleCharactersUtf8", 1252,
+                  TFormBuilder().WString(Units({0x7F, 0x2028, 0x2029, 0x202A, 0x202B, 0x202C,
+                                                0x202D, 0x202E, 0x2066, 0x2067, 0x2068, 0x2069, 'a',
+                                                0x2027, 0x202F, 0x2065, 0x206A, 0x200E})),
+                  "'\x7F'#8232#8233#8234#8235#8236#8237#8238#8294#8295#8296#8297'a'#8231#8239#8293"
+                  "#8298#8206",
+                  "'\x7F'#8232#8233#8234#8235#8236#8237#8238#8294#8295#8296#8297'a'#8231#8239#8293"
+                  "#8298#8206",
+                  "#127#8232#8233#8234#8235#8236#8237#8238#8294#8295#8296#8297'a\u2027\u202F\u2065"
+                  "\u206A\u200E'",
+                  0},
+        TModeCase{"DeleteInAnEightBitString", 1252,
+                  Str("\x7F"
+                      "b"),
+                  "'\x7F"
+                  "b'",
+                  "'\x7F"
+                  "b'",
+                  "#127'b'", 0}));
 
 TEST(StringModeTest, SetMembersAreUtf8OnlyInAUtf8Text) {
     const std::string form = FormWithProperty(
