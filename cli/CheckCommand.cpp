@@ -37,6 +37,9 @@ int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     int status = ecOk;
     TGitAttributes gitAttributes;
     const TCodePage& codePage = TCodePage::Get(options.CodePage);
+    // The IDE refuses two components of one name as well as what does not parse.
+    TTextFormReader::TOptions readOptions;
+    readOptions.UniqueComponentNames = true;
     std::vector<TPathError> unreachable;
     const std::vector<std::string> files = ExpandFormPaths(
         options.Paths, options.Recursive, options.Mask, options.FollowLinks, unreachable);
@@ -49,7 +52,7 @@ int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
             }
             if (format == dfText || format == dfUTF8Text) {
                 TTextFormReader::Read(TFormFileReader::ReadBytes(PathFromUtf8(path)), codePage,
-                                      path);
+                                      path, readOptions);
                 continue;
             }
             if (format == dfUnknown) {

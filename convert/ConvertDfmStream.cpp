@@ -5,20 +5,31 @@
 namespace vesk {
 
 TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage, TStringMode strings) {
-    SkipResourceHeader(input);
-    TFormStreamReader reader(input, codePage);
-    reader.CheckSignature();
+    const std::int64_t start = input.Position();
+    const auto convert = [&](bool utf8SetMembers) {
+        SkipResourceHeader(input);
+        TFormStreamReader reader(input, codePage);
+        reader.CheckSignature();
 
-    TDfmText result;
-    // Room for the byte-order mark in front, so the finished text is one contiguous block.
-    result.FBuffer.Append("\xEF\xBB\xBF", 3);
-    TDfmTextWriter writer(reader, result.FBuffer, strings);
-    writer.WriteObject();
-    result.FStart = writer.NeedsUtf8() ? 0 : 3;
-    result.FFindings.CodePage = codePage.Number();
-    result.FFindings.DifferingCharacters =
-        strings == TStringMode::Bytes ? writer.DifferingCharacters() : 0;
-    result.FFindings.UsedCodePage = writer.UsedCodePage();
+        TDfmText result;
+        // Room for the byte-order mark in front, so the finished text is one contiguous block.
+        result.FBuffer.Append("\xEF\xBB\xBF", 3);
+        TDfmTextWriter writer(reader, result.FBuffer, strings, utf8SetMembers);
+        writer.WriteObject();
+        result.FStart = writer.NeedsUtf8() ? 0 : 3;
+        result.FFindings.CodePage = codePage.Number();
+        result.FFindings.DifferingCharacters =
+            strings == TStringMode::Bytes ? writer.DifferingCharacters() : 0;
+        result.FFindings.UsedCodePage = writer.UsedCodePage();
+        return std::pair{std::move(result), writer.WroteCodePageMembers()};
+    };
+    auto [result, codePageMembers] = convert(false);
+    // Behind the byte-order mark Unicode IDEs write set members in UTF-8 and read them so;
+    // the unicode mode does the same once a name has put the mark in front.
+    if (strings == TStringMode::Unicode && result.HasByteOrderMark() && codePageMembers) {
+        input.SetPosition(start);
+        result = convert(true).first;
+    }
     return result;
 }
 

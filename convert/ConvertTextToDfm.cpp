@@ -33,11 +33,15 @@ const TFormCharset* RootCharset(const TFormValues& values) {
 std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
                              const std::string& fileName, bool verify) {
     const unsigned asked = options.CodePage != 0 ? options.CodePage : SystemCodePage();
-    TFormValues values = TTextFormReader::Read(text, TCodePage::Get(asked), fileName);
+    // Set members as the string mode's writer writes them (see TConversionVerifier).
+    TTextFormReader::TOptions readOptions;
+    readOptions.Utf8SetMembers = options.Strings != TStringMode::Bytes;
+    TFormValues values = TTextFormReader::Read(text, TCodePage::Get(asked), fileName, readOptions);
     if (options.CodePageFromForm) {
         const TFormCharset* charset = RootCharset(values);
         if (charset && charset->CodePage != asked)
-            values = TTextFormReader::Read(text, TCodePage::Get(charset->CodePage), fileName);
+            values = TTextFormReader::Read(text, TCodePage::Get(charset->CodePage), fileName,
+                                           readOptions);
     }
     TDfmBinaryWriter::ResolveStrings(values, options.Strings);
     std::string binary = TDfmBinaryWriter::Write(values);

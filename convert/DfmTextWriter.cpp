@@ -66,8 +66,10 @@ bool IsSpecial(unsigned unit) {
 
 } // namespace
 
-TDfmTextWriter::TDfmTextWriter(TFormStreamReader& reader, TTextBuffer& text, TStringMode strings)
-    : FReader(reader), FText(text), FStrings(strings) {}
+TDfmTextWriter::TDfmTextWriter(TFormStreamReader& reader, TTextBuffer& text, TStringMode strings,
+                               bool utf8SetMembers)
+    : FReader(reader), FText(text), FStrings(strings),
+      FUtf8SetMembers(utf8SetMembers || strings == TStringMode::Utf8) {}
 
 void TDfmTextWriter::Enter() {
     if (++FDepth > MaxNestingDepth) RaiseNestingTooDeep();
@@ -275,14 +277,15 @@ void TDfmTextWriter::WriteSet() {
         FReader.ReadNameBytes(FBytes);
         if (FBytes.empty()) break;
         if (!first) Literal(", ");
-        // Members are written in the system code page, never as UTF-8, except in a text that
-        // is UTF-8 as a whole.
+        // Members are written in the system code page, as IDEs before Unicode write them, except
+        // where the text is read as UTF-8 as a whole (see TTextFormReader::TOptions).
         if (IsAscii(FBytes)) {
             Literal(FBytes);
-        } else if (FStrings == TStringMode::Utf8) {
+        } else if (FUtf8SetMembers) {
             WriteIdentifier(FBytes);
         } else {
             FUsedCodePage = true;
+            FCodePageMembers = true;
             Literal(codePage.Encode(Utf8ToUtf16(FBytes)));
         }
     }

@@ -15,8 +15,9 @@ namespace vesk {
 // names that error messages quote. Values are taken from the reader and written at once.
 class TDfmTextWriter {
 public:
+    // Utf8SetMembers writes non-ASCII set members in UTF-8, as the utf8 mode always does.
     TDfmTextWriter(TFormStreamReader& reader, TTextBuffer& text,
-                   TStringMode strings = TStringMode::Bytes);
+                   TStringMode strings = TStringMode::Bytes, bool utf8SetMembers = false);
 
     // Writes one object record with its properties and children.
     void WriteObject();
@@ -27,6 +28,8 @@ public:
     std::size_t DifferingCharacters() const { return FDiffering; }
     // True once a byte above 127 of an 8-bit string or set member was read through the code page.
     bool UsedCodePage() const { return FUsedCodePage; }
+    // True once a non-ASCII set member was written in the code page.
+    bool WroteCodePageMembers() const { return FCodePageMembers; }
 
 private:
     void WriteProperty();
@@ -54,7 +57,9 @@ private:
     int FIndent = 0;
     int FDepth = 0;
     TStringMode FStrings;
+    bool FUtf8SetMembers;
     bool FNeedsUtf8 = false;
+    bool FCodePageMembers = false;
     bool FUsedCodePage = false;
     std::size_t FDiffering = 0;
     std::string FObjectName;             // UTF-8
