@@ -15,10 +15,15 @@ void ReportFindings(std::ostream& err, const std::string& path, const TTextFindi
         err << "veskdfm: " << path << ": " << n << (n == 1 ? " character" : " characters")
             << " will read differently in Unicode IDEs; --strings unicode keeps "
             << (n == 1 ? "it" : "them") << '\n';
-    if (findings.CharsetMismatch())
-        err << "veskdfm: " << path << ": the form names " << findings.FormCharset->Name << " ("
-            << findings.FormCharset->CodePage << ") but was read as " << findings.CodePage
-            << "; --codepage auto reads it as " << findings.FormCharset->CodePage << '\n';
+    for (const TNamedCharset& named : findings.MismatchedCharsets()) {
+        err << "veskdfm: " << path << ": the form names " << named.Charset->Name << " ("
+            << named.Charset->CodePage << ")";
+        if (named.Object.empty())
+            err << " but was read as " << findings.CodePage << "; --codepage auto reads it as "
+                << named.Charset->CodePage << '\n';
+        else
+            err << " for " << named.Object << " but was read as " << findings.CodePage << '\n';
+    }
 }
 
 } // namespace vesk

@@ -21,6 +21,7 @@ TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage, TStringMode
         result.FFindings.DifferingCharacters =
             strings == TStringMode::Bytes ? writer.DifferingCharacters() : 0;
         result.FFindings.UsedCodePage = writer.UsedCodePage();
+        result.FFindings.OtherCharsets = writer.NamedCharsets();
         return std::pair{std::move(result), writer.WroteCodePageMembers()};
     };
     auto [result, codePageMembers] = convert(false);
@@ -40,6 +41,21 @@ TDfmText ConvertDfmToText(TStream& input, const TTextOptions& options) {
     TDfmText result = ConvertDfmToText(input, TCodePage::Get(codePage), options.Strings);
     result.FFindings.FormCharset = charset;
     return result;
+}
+
+std::vector<TNamedCharset> TTextFindings::MismatchedCharsets() const {
+    std::vector<TNamedCharset> found;
+    if (!UsedCodePage) return found;
+    const auto add = [&](const TFormCharset* charset, const std::string& object) {
+        if (charset->CodePage == CodePage) return;
+        for (const TNamedCharset& known : found)
+            if (known.Charset->CodePage == charset->CodePage) return;
+        found.push_back({charset, object});
+    };
+    if (FormCharset) add(FormCharset, {});
+    for (const TNamedCharset& other : OtherCharsets)
+        add(other.Charset, other.Object);
+    return found;
 }
 
 void ConvertDfmStream(TStream& input, TStream& output, unsigned codePage) {

@@ -141,8 +141,19 @@ void TDfmTextWriter::WriteProperty() {
     FReader.ReadNameBytes(FPropertyName);
     WriteIdentifier(FPropertyName);
     Literal(" = ");
+    // The root's Font.Charset is found before the conversion, to choose the code page.
+    FInCharset =
+        IsCharsetProperty(FPropertyName) && (FDepth > 1 || FPropertyName != "Font.Charset");
     WriteValue();
+    FInCharset = false;
     CrLf();
+}
+
+void TDfmTextWriter::NoteCharset(const TFormCharset* charset) {
+    if (!charset) return;
+    for (const TNamedCharset& known : FCharsets)
+        if (known.Charset == charset) return;
+    FCharsets.push_back({charset, FObjectName});
 }
 
 void TDfmTextWriter::WriteValue() {
@@ -167,6 +178,7 @@ void TDfmTextWriter::WriteValue() {
         FReader.TakeKind();
         FBytes.clear();
         FReader.ReadString(FReader.TakeKind(), FBytes);
+        if (FInCharset) NoteCharset(FindCharset(FBytes));
         WriteIdentifier(IsAscii(FBytes) ? FBytes : RepairUtf8(FBytes));
         break;
     case vaList:
@@ -174,9 +186,12 @@ void TDfmTextWriter::WriteValue() {
         break;
     case vaInt8:
     case vaInt16:
-    case vaInt32:
-        Decimal(FReader.ReadIntValue());
+    case vaInt32: {
+        const std::int32_t value = FReader.ReadIntValue();
+        if (FInCharset) NoteCharset(FindCharset(value));
+        Decimal(value);
         break;
+    }
     case vaExtended:
     case vaDouble: {
         std::string digits;

@@ -1,6 +1,7 @@
 // Writes the text form of one binary form stream's object tree.
 #pragma once
 
+#include "FormCharset.h"
 #include "FormStreamReader.h"
 #include "StringMode.h"
 #include "TextBuffer.h"
@@ -30,6 +31,8 @@ public:
     bool UsedCodePage() const { return FUsedCodePage; }
     // True once a non-ASCII set member was written in the code page.
     bool WroteCodePageMembers() const { return FCodePageMembers; }
+    // The character sets that fonts name, but for the root's Font.Charset; each once.
+    const std::vector<TNamedCharset>& NamedCharsets() const { return FCharsets; }
 
 private:
     void WriteProperty();
@@ -39,6 +42,7 @@ private:
     void WriteCollection();
     void WriteBinary();
     void WriteIdentifier(std::string_view utf8);
+    void NoteCharset(const TFormCharset* charset);
     void WriteByteString(const std::string& bytes);
     template <class Unit> void WriteString(const Unit* units, std::size_t count);
     void WriteUtf8String(const char16_t* units, std::size_t count,
@@ -60,6 +64,8 @@ private:
     bool FUtf8SetMembers;
     bool FNeedsUtf8 = false;
     bool FCodePageMembers = false;
+    bool FInCharset = false; // writing the value of a font's Charset
+    std::vector<TNamedCharset> FCharsets;
     bool FUsedCodePage = false;
     std::size_t FDiffering = 0;
     std::string FObjectName;             // UTF-8
