@@ -24,14 +24,14 @@ TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage, TStringMode
         result.FFindings.OtherCharsets = writer.NamedCharsets();
         return std::pair{std::move(result), writer.WroteCodePageMembers()};
     };
-    auto [result, codePageMembers] = convert(false);
+    auto first = convert(false);
     // Behind the byte-order mark Unicode IDEs write set members in UTF-8 and read them so;
     // the unicode mode does the same once a name has put the mark in front.
-    if (strings == TStringMode::Unicode && result.HasByteOrderMark() && codePageMembers) {
+    if (strings == TStringMode::Unicode && first.first.HasByteOrderMark() && first.second) {
         input.SetPosition(start);
-        result = convert(true).first;
+        return std::move(convert(true).first);
     }
-    return result;
+    return std::move(first.first);
 }
 
 TDfmText ConvertDfmToText(TStream& input, const TTextOptions& options) {

@@ -206,7 +206,9 @@ void TDfmBinaryWriter::WriteItems() {
                 Byte(0);
                 inProperties.back() = false;
             }
-            if (item.Flags() != 0) {
+            // A class name of 240 bytes or more has a length byte that reads as the prefix of
+            // filer flags, so it gets a prefix (without flags) of its own.
+            if (item.Flags() != 0 || FValues.Name(item).size() >= 0xF0) {
                 Byte(0xF0 | item.Flags());
                 if (item.Flags() & ffChildPos) Integer(item.ChildPos);
             }
