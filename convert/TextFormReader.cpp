@@ -175,18 +175,6 @@ void TTextFormReader::Expect(char c) {
     ++FP;
 }
 
-std::string_view TTextFormReader::Word(const TCodePage* characters) {
-    const char* start = FP;
-    if (characters && characters->IsDoubleByte()) {
-        FP += IdentifierLength({FP, static_cast<std::size_t>(FEnd - FP)}, characters);
-        return {start, static_cast<std::size_t>(FP - start)};
-    }
-    if (FP == FEnd || !(ClassOf(*FP) & cIdentStart)) return {};
-    while (FP != FEnd && (ClassOf(*FP) & cIdent))
-        ++FP;
-    return {start, static_cast<std::size_t>(FP - start)};
-}
-
 // Identifiers joined by dots: dotted property names ("Font.Name") and references to
 // components of other forms ("DataModule1.Action1").
 std::string_view TTextFormReader::QualifiedName() {

@@ -3,6 +3,7 @@
 
 #include "ComponentNames.h"
 #include "FormValues.h"
+#include "Identifier.h"
 
 #include <memory>
 #include <string>
@@ -57,7 +58,11 @@ private:
     void Expect(char c);
     // An identifier, read by the code page's characters when there is no byte-order mark.
     std::string_view Word() { return Word(FValues.Utf8 ? nullptr : &FCodePage); }
-    std::string_view Word(const TCodePage* characters);
+    std::string_view Word(const TCodePage* characters) {
+        const char* start = FP;
+        FP += IdentifierLength({FP, static_cast<std::size_t>(FEnd - FP)}, characters);
+        return {start, static_cast<std::size_t>(FP - start)};
+    }
     std::string_view QualifiedName();
     void AddName(TFormItemKind kind, std::string_view raw, bool codePageOnly = false);
     std::string NameText(std::string_view raw, const char* at, bool codePageOnly);
