@@ -13,25 +13,27 @@ using namespace limbs;
 
 // A binary float format: significant bits, and the exponents of the leading bit of its normal
 // values. Below MinExponent the last bit keeps the weight 2^(MinExponent - Precision + 1).
+// Decimal values 0.d * 10^E with E above Beyond lie beyond its range, with E below Below under
+// half its least value, so they need no arithmetic.
 struct TBinaryFormat {
     int Precision;
     int MinExponent;
     int MaxExponent;
+    long Beyond;
+    long Below;
 };
 
 constexpr TBinaryFormat Formats[] = {
-    {64, -16382, 16383}, // extended
-    {53, -1022, 1023},   // double
-    {24, -126, 127},     // single
-    {64, 63, 63},        // currency: integers (the last bit weighs 1); its range is checked apart
+    {64, -16382, 16383, 4935, -4955}, // extended
+    {53, -1022, 1023, 310, -326},     // double
+    {24, -126, 127, 40, -47},         // single
+    {64, 63, 63, 20, -1},             // currency: integers (the last bit weighs 1), range apart
 };
 
 // More significant digits than any value halfway between two neighbours of a type has (an
 // extended one has at most about 11520); the digits after them only tell on which side of
 // such a point the value lies, and one non-zero digit in their place tells that as well.
 constexpr std::size_t kMaxSignificant = 12000;
-// Decimal exponents far beyond every type's range and far below half its least value.
-constexpr long kHugeExponent = 5000;
 
 int BitWidth(std::uint64_t value) {
     return static_cast<int>(std::bit_width(value));
@@ -282,9 +284,9 @@ std::optional<TStoredFloat> RoundDecimal(std::string_view literal, TFloatType ty
             return std::nullopt;
         }
     }
-    if (d.Class == TDecimal::Zero || d.Exponent < -kHugeExponent)
-        return Store(type, negative, 0, 0);
-    if (d.Exponent > kHugeExponent ||
+    const TBinaryFormat& format = Formats[static_cast<int>(type)];
+    if (d.Class == TDecimal::Zero || d.Exponent < format.Below) return Store(type, negative, 0, 0);
+    if (d.Exponent > format.Beyond ||
         !std::all_of(d.Digits.begin(), d.Digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
 
@@ -296,7 +298,6 @@ std::optional<TStoredFloat> RoundDecimal(std::string_view literal, TFloatType ty
     }
     // The value is digits * 10^q = digits * 5^q * 2^q.
     const int q = static_cast<int>(d.Exponent - static_cast<long>(digits.size()));
-    const TBinaryFormat& format = Formats[static_cast<int>(type)];
     Limbs n = FromDecimalDigits(digits);
     int exponent2 = q;
     bool sticky = false;
