@@ -77,6 +77,28 @@ void RemoveFile(const fs::path::value_type* name) noexcept {
     DeleteFileW(name);
 }
 
+void SettleMove(const fs::path::value_type* temp, const fs::path::value_type* target,
+                const fs::path::value_type* backup) noexcept {
+    if (MoveFileExW(temp, target, MOVEFILE_WRITE_THROUGH)) return;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+        DeleteFileW(temp); // the old file was not moved away, or has been put back
+        return;
+    }
+    if (MoveFileExW(backup, target, MOVEFILE_WRITE_THROUGH)) DeleteFileW(temp);
+}
+
+std::uint64_t LinkCount(TFileStream& file) {
+    BY_HANDLE_FILE_INFORMATION info;
+    return GetFileInformationByHandle(file.NativeHandle(), &info) ? info.nNumberOfLinks : 1;
+}
+
+bool IsReadOnly(TFileStream& file, const fs::path&) {
+    FILE_BASIC_INFO basic;
+    return GetFileInformationByHandleEx(file.NativeHandle(), FileBasicInfo, &basic, sizeof basic) &&
+           (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 std::size_t NameLimit(const fs::path&) {
     return MAX_PATH - 5; // a component of 255 UTF-16 units at most
 }
@@ -95,15 +117,16 @@ void KeepAttributes(TFileStream& from, TFileStream& to) {
     SetFileInformationByHandle(to.NativeHandle(), FileBasicInfo, &kept, sizeof kept);
 }
 
-TBackup MakeBackup(const fs::path& target, const fs::path& backup, const TFileIdentity& identity) {
+TBackup MakeBackup(const fs::path& target, const fs::path& backup, const TFileIdentity& identity,
+                   int linkError) {
     // A hard link keeps the file at its name until the text replaces it; it fails when the
     // backup exists, so an earlier backup is never overwritten.
-    if (CreateHardLinkW(backup.c_str(), target.c_str(), nullptr)) {
+    if (linkError == 0 && CreateHardLinkW(backup.c_str(), target.c_str(), nullptr)) {
         if (SameFile(backup, identity)) return TBackup::bkLinked;
         DeleteFileW(backup.c_str());
         return TBackup::bkStale;
     }
-    const DWORD error = GetLastError();
+    const DWORD error = linkError != 0 ? static_cast<DWORD>(linkError) : GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
         !MoveFileExW(target.c_str(), backup.c_str(), MOVEFILE_WRITE_THROUGH))
         throw EFCreateError("Cannot create file " + Quoted(backup) + ". " +
