@@ -269,6 +269,7 @@ void TFileReplacement::PutInPlace(bool backup) {
         if (backup) Step(TReplaceStep::rsBackedUp);
         put = system::PutInPlace(FTempName, FTarget, FIdentity, made, FSource.get(), failure);
     } catch (...) {
+        if (system::HeldFileKeepsItsNames) FSource.reset();
         undoBackup();
         throw;
     }

@@ -154,9 +154,9 @@ TBackup MakeBackup(const fs::path& target, const fs::path& backup, const TFileId
 }
 
 bool UndoBackup(const fs::path& target, const fs::path& backup, TBackup made, std::string& reason) {
-    const int result = made == TBackup::bkLinked ? ::unlink(backup.c_str())
-                                                 : ::renameat2(AT_FDCWD, backup.c_str(), AT_FDCWD,
-                                                               target.c_str(), RENAME_NOREPLACE);
+    const int result = made != TBackup::bkMoved ? ::unlink(backup.c_str())
+                                                : ::renameat2(AT_FDCWD, backup.c_str(), AT_FDCWD,
+                                                              target.c_str(), RENAME_NOREPLACE);
     if (result == 0) return true;
     reason = LastSystemErrorText();
     return false;

@@ -48,17 +48,21 @@ std::size_t NameLimit(const std::filesystem::path& file);
 void KeepAttributes(TFileStream& from, TFileStream& to);
 
 // Whether the temporary file stays open until it is in place (so that no one else can open
-// it meanwhile) or is closed first.
+// it meanwhile) or is closed first; and whether the held file's names cannot be removed
+// while it is held, so that it must be let go before a backup is undone.
 #ifdef _WIN32
 constexpr bool KeepTemporaryOpen = true;
+constexpr bool HeldFileKeepsItsNames = true;
 #else
 constexpr bool KeepTemporaryOpen = false;
+constexpr bool HeldFileKeepsItsNames = false;
 #endif
 
 enum class TBackup {
     bkNone,   // none made
     bkLinked, // a second name of the old file
     bkMoved,  // the old file moved to the backup name (file systems without links)
+    bkCopied, // a copy of the old file (the same, where the held file cannot be moved)
     bkStale,  // the file at the name was not the one read: nothing made
 };
 

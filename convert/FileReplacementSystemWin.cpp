@@ -127,17 +127,27 @@ TBackup MakeBackup(const fs::path& target, const fs::path& backup, const TFileId
         return TBackup::bkStale;
     }
     const DWORD error = linkError != 0 ? static_cast<DWORD>(linkError) : GetLastError();
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
-        !MoveFileExW(target.c_str(), backup.c_str(), MOVEFILE_WRITE_THROUGH))
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
         throw EFCreateError("Cannot create file " + Quoted(backup) + ". " +
                             SystemErrorText(static_cast<int>(error)));
-    if (SameFile(backup, identity)) return TBackup::bkMoved;
-    MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-    return TBackup::bkStale;
+    // File systems without hard links: the held file cannot be moved, so it is copied (never
+    // over an existing backup), and the copy reaches the disk before the text replaces it.
+    if (!CopyFileW(target.c_str(), backup.c_str(), TRUE))
+        throw EFCreateError("Cannot create file " + Quoted(backup) + ". " + LastSystemErrorText());
+    const HANDLE copy = CreateFileW(backup.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool flushed = copy != INVALID_HANDLE_VALUE && FlushFileBuffers(copy);
+    const std::string reason = flushed ? std::string() : LastSystemErrorText();
+    if (copy != INVALID_HANDLE_VALUE) CloseHandle(copy);
+    if (!flushed) {
+        DeleteFileW(backup.c_str());
+        throw EFCreateError("Cannot write file " + Quoted(backup) + ". " + reason);
+    }
+    return TBackup::bkCopied;
 }
 
 bool UndoBackup(const fs::path& target, const fs::path& backup, TBackup made, std::string& reason) {
-    const BOOL done = made == TBackup::bkLinked
+    const BOOL done = made != TBackup::bkMoved
                           ? DeleteFileW(backup.c_str())
                           : MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
     if (done) return true;

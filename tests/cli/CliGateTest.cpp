@@ -165,8 +165,8 @@ TEST(CliGate, WalksTakeNoLinksUnlessAsked) {
     TTempDir tree, outside;
     WriteFileBytes(outside / "far.dfm", BinaryForm());
     WriteFileBytes(outside / "o.dfm", BinaryForm());
-    if (!test::CreateFileLink(outside / "o.dfm", tree / "x.dfm"))
-        GTEST_SKIP() << "no symbolic links here";
+    if (!test::CreateFileLink(outside / "o.dfm", tree / "x.dfm") || !fs::is_symlink(tree / "x.dfm"))
+        GTEST_SKIP() << "no symbolic links to files here";
     const std::string x = (tree / "x.dfm").string();
     const struct {
         std::vector<std::string> Args;

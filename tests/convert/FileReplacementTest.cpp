@@ -213,12 +213,17 @@ INSTANTIATE_TEST_SUITE_P(
                                   SaveByRename, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// On Windows the held file cannot be moved: the backup is a copy.
 TEST_F(ReplacementTest, WithoutHardLinksTheBackupIsMadeByMovingTheFileAside) {
     WriteFileBytes(F, Binary);
     std::string atBackup;
     At(TReplaceStep::rsBackedUp, [&] { atBackup = fs::exists(F) ? "F stays" : "F moved"; });
     ASSERT_EQ(ConvertWithBackup(false), dfBinary);
+#ifdef _WIN32
+    EXPECT_EQ(atBackup, "F stays");
+#else
     EXPECT_EQ(atBackup, "F moved");
+#endif
     EXPECT_EQ(ReadFileBytes(F), Text);
     EXPECT_EQ(ReadFileBytes(Bak), Binary);
     EXPECT_FALSE(fs::exists(Tmp));
