@@ -64,6 +64,12 @@ std::string MissingReason(const std::string& form, bool backup, bool temporary) 
            form + " to get it back";
 }
 
+// A replacement under way holds the file: what lies beside it is its own, not left over. The
+// form moved aside is held at its backup name.
+bool InProgress(const std::string& path) {
+    return TFileReplacement::InProgress(PathFromUtf8(path));
+}
+
 std::string LeftoverReason(const std::string& form) {
     return "left over by an interrupted conversion of " + form;
 }
@@ -105,7 +111,8 @@ void TLeftovers::SortFolder(const std::string& folder, const std::vector<std::st
         if (!FormOf(name, form, temporary)) {
             if (FIsForm(name)) files.push_back(folder + name);
         } else if (present(form)) {
-            if (temporary) warnings.push_back({folder + name, LeftoverReason(form)});
+            if (temporary && !InProgress(folder + form))
+                warnings.push_back({folder + name, LeftoverReason(form)});
         } else if (std::none_of(missing.begin(), missing.end(),
                                 [&form](const std::string& m) { return SameName(m, form); })) {
             missing.push_back(form);
@@ -115,7 +122,7 @@ void TLeftovers::SortFolder(const std::string& folder, const std::vector<std::st
         const bool backup = present(form + BackupSuffix) && HoldsForm(folder + form + BackupSuffix);
         const bool temporary =
             present(form + TemporarySuffix) && HoldsForm(folder + form + TemporarySuffix);
-        if (backup || temporary)
+        if ((backup || temporary) && !InProgress(folder + form + BackupSuffix))
             errors.push_back({folder + form, MissingReason(form, backup, temporary)});
     }
 }
@@ -123,17 +130,20 @@ void TLeftovers::SortFolder(const std::string& folder, const std::vector<std::st
 bool TLeftovers::SortNamed(const std::string& path, std::vector<TPathError>& errors,
                            std::vector<TPathError>& warnings) const {
     std::error_code error;
+    const auto exists = [&error](const std::string& name) {
+        return std::filesystem::exists(std::filesystem::symlink_status(PathFromUtf8(name), error));
+    };
     const std::string form = NameOf(path);
-    if (std::filesystem::exists(std::filesystem::symlink_status(PathFromUtf8(path), error))) {
+    if (exists(path)) {
         const std::string temporary = path + TemporarySuffix;
-        if (std::filesystem::exists(
-                std::filesystem::symlink_status(PathFromUtf8(temporary), error)))
+        if (exists(temporary) && !InProgress(path))
             warnings.push_back({temporary, LeftoverReason(form)});
         return true;
     }
     const bool backup = HoldsForm(path + BackupSuffix);
     const bool temporary = HoldsForm(path + TemporarySuffix);
-    if (!backup && !temporary) return true; // fails as a file that cannot be opened
+    if ((!backup && !temporary) || InProgress(path + BackupSuffix))
+        return true; // fails as a file that cannot be opened
     errors.push_back({path, MissingReason(form, backup, temporary)});
     return false;
 }

@@ -122,6 +122,15 @@ void TFileReplacement::Step(TReplaceStep step) const {
     if (TestHook()) TestHook()(step, *this);
 }
 
+bool TFileReplacement::InProgress(const fs::path& path) {
+    try {
+        TFileStream file(path, TFileMode::fmOpenRead);
+        return !system::HoldExclusively(file);
+    } catch (const EFOpenError&) {
+        return system::LastOpenMetHolder();
+    }
+}
+
 void TFileReplacement::SettleOnSignal() noexcept {
     for (auto& slot : TempSlots) {
         const fs::path::value_type* temp = slot.Temp.exchange(nullptr);

@@ -88,6 +88,10 @@ public:
     // files or raise. Not for concurrent use; pass nullptr to remove it.
     static void SetTestHook(std::function<void(TReplaceStep, const TFileReplacement&)> hook);
 
+    // Whether a replacement (in this process or another) holds the file at path now, so that
+    // the files beside it are its own and not left over.
+    static bool InProgress(const std::filesystem::path& path);
+
     // Settles the replacements still under way in this process, for a signal that ends it:
     // removes their temporary files, except where the old file has been moved to its backup
     // name (file systems without hard links): there the new file takes the name, or failing

@@ -2,6 +2,7 @@
 // beside its backup or temporary file, a temporary file left over, and backups and temporary
 // files never taken for forms.
 #include "CliRun.h"
+#include "FileReplacement.h"
 #include "TestSupport.h"
 
 #include <algorithm>
@@ -191,6 +192,27 @@ INSTANTIATE_TEST_SUITE_P(
                       1,
                       {{"a.dfm", Text}, {"a.dfm.bak", Binary}, {"a.dfm.bak.bak", ""}}}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A conversion under way holds its form (at the backup name once it moved the form aside):
+// the files beside it are its own, not left over by an interrupted one.
+TEST(LeftoversTest, ReplacementUnderWayIsNoLeftover) {
+    TTempDir dir;
+    const fs::path form = dir / "a.dfm";
+    for (const bool movedAside : {false, true}) {
+        SCOPED_TRACE(movedAside ? "moved aside" : "at its name");
+        WriteFileBytes(dir / "a.dfm.tmp", Text);
+        const fs::path held = movedAside ? dir / "a.dfm.bak" : form;
+        WriteFileBytes(held, Binary);
+        std::string whileHeld;
+        {
+            TFileReplacement replacement(held, TReplaceAction::raConvert);
+            whileHeld = Veskdfm({"check", dir.Path().string()}).Err;
+        }
+        EXPECT_EQ(whileHeld, "");
+        EXPECT_NE(Veskdfm({"check", dir.Path().string()}).Err, "");
+        fs::remove(held);
+    }
+}
 
 } // namespace
 } // namespace vesk
