@@ -10,6 +10,8 @@
 #include "PrintablePath.h"
 #include "TextFormReader.h"
 
+#include <new>
+
 namespace vesk {
 
 namespace {
@@ -40,9 +42,15 @@ int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     // The IDE refuses two components of one name as well as what does not parse.
     TTextFormReader::TOptions readOptions;
     readOptions.UniqueComponentNames = true;
-    std::vector<TPathError> unreachable;
-    const std::vector<std::string> files = ExpandFormPaths(
-        options.Paths, options.Recursive, options.Mask, options.FollowLinks, unreachable);
+    std::vector<TPathError> unreachable, leftovers;
+    const std::vector<std::string> files =
+        ExpandFormPaths(options.Paths, options.Recursive, options.Mask, options.FollowLinks,
+                        unreachable, leftovers);
+    for (const TPathError& leftover : leftovers) {
+        if (!options.Quiet)
+            err << "veskdfm: warning: " << PrintablePath(leftover.Path) << ": " << leftover.Reason
+                << '\n';
+    }
     for (const std::string& path : files) {
         try {
             TDfmFormat format;
@@ -73,6 +81,11 @@ int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
             if (!options.Quiet) {
                 out.flush();
                 err << "veskdfm: " << PrintablePath(e.Message()) << '\n';
+            }
+        } catch (const std::bad_alloc&) {
+            if (!options.Quiet) {
+                out.flush();
+                err << "veskdfm: " << PrintablePath(path) << ": " << OutOfMemoryText << '\n';
             }
         }
         status = ecFailed;

@@ -50,6 +50,12 @@ QString FindingsNote(const TTextFindings& findings) {
                          .arg(QString::fromStdString(named.Object))
                          .arg(findings.CodePage);
     }
+    if (const std::uint64_t others = findings.HardLinks - 1)
+        lines << QString("The file has %1 hard links; only this name was converted, %2 the "
+                         "binary form.")
+                     .arg(findings.HardLinks)
+                     .arg(others == 1 ? QString("the other name keeps")
+                                      : QString("the other %1 names keep").arg(others));
     return lines.join('\n');
 }
 
