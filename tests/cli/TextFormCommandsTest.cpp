@@ -61,26 +61,27 @@ TEST_F(TextFormCommandsTest, CheckReportsBinaryAndBrokenFormsOneLineEachAndPasse
 
 // Two branches that each added Button2 merge without a conflict, and a raw NUL byte: the IDE
 // loads neither, so check refuses them with the place, and --to-binary does not store the NUL.
+// (The file is not named Nul.dfm: on Windows that name is the null device.)
 TEST_F(TextFormCommandsTest, CheckAndToBinaryRefuseWhatTheIdeCannotLoad) {
     WriteFileBytes(Dir / "Twice.dfm", "object Form1: TForm1\r\n  object Button2: TButton\r\n"
                                       "  end\r\n  object Panel1: TPanel\r\n"
                                       "    object button2: TButton\r\n    end\r\n  end\r\nend\r\n");
     const std::string nul = "object Form1: TForm1\r\n  Caption = 'a\0b'\r\nend\r\n"s;
-    WriteFileBytes(Dir / "Nul.dfm", nul);
-    const TRun check = Veskdfm({"check", Path("Twice.dfm"), Path("Nul.dfm")});
+    WriteFileBytes(Dir / "Zero.dfm", nul);
+    const TRun check = Veskdfm({"check", Path("Twice.dfm"), Path("Zero.dfm")});
     EXPECT_EQ(check.Status, 1);
     EXPECT_EQ(check.Out,
               "File \"" + Path("Twice.dfm") +
                   "\", line 5, column 12: duplicate component name: Form1.Panel1.button2 repeats "
                   "Form1.Button2 (line 2, column 10)\n" +
-                  "File \"" + Path("Nul.dfm") +
+                  "File \"" + Path("Zero.dfm") +
                   "\", line 2, column 15: a NUL byte inside a string (write it as #0)\n");
 
-    const TRun toBinary = Veskdfm({"convert", "--to-binary", Path("Nul.dfm")});
+    const TRun toBinary = Veskdfm({"convert", "--to-binary", Path("Zero.dfm")});
     EXPECT_EQ(toBinary.Status, 1);
     EXPECT_NE(toBinary.Err.find("line 2, column 15: a NUL byte"), std::string::npos)
         << toBinary.Err;
-    EXPECT_EQ(test::ReadFileBytes(Dir / "Nul.dfm"), nul);
+    EXPECT_EQ(test::ReadFileBytes(Dir / "Zero.dfm"), nul);
 }
 
 // Every conversion is checked; --no-verify converts what the check refuses.
