@@ -27,7 +27,8 @@ std::string LastSystemErrorText() {
 
 TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FPath(path) {
     HANDLE h;
-    if (mode == TFileMode::fmOpenRead) {
+    const bool reading = mode != TFileMode::fmCreateNew;
+    if (reading) {
         h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
     } else {
@@ -40,8 +41,7 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FP
         const std::u8string name8 = path.u8string();
         const std::string name(name8.begin(), name8.end());
         SetLastError(code); // the caller may look at it: a sharing violation means a holder
-        if (mode == TFileMode::fmOpenRead)
-            throw EFOpenError("Cannot open file \"" + name + "\". " + reason);
+        if (reading) throw EFOpenError("Cannot open file \"" + name + "\". " + reason);
         throw EFCreateError("Cannot create file \"" + name + "\". " + reason);
     }
     FHandle = h;
@@ -96,13 +96,17 @@ std::string LastSystemErrorText() {
 }
 
 TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FPath(path) {
-    if (mode == TFileMode::fmOpenRead) {
-        // Non-blocking open, so that a FIFO or device is refused instead of hanging the caller.
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (mode == TFileMode::fmOpenRead || mode == TFileMode::fmOpenReadPipe) {
+        // Non-blocking open, so that a FIFO or device is refused instead of hanging the caller;
+        // a FIFO that is wanted is opened as usual, waiting for the other end.
+        struct stat named;
+        const bool pipe = mode == TFileMode::fmOpenReadPipe && ::stat(path.c_str(), &named) == 0 &&
+                          S_ISFIFO(named.st_mode);
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (pipe ? 0 : O_NONBLOCK));
         int error = errno;
         if (fd >= 0) {
             struct stat st;
-            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || (pipe && S_ISFIFO(st.st_mode)))) {
                 error = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
                 ::close(fd);
                 fd = -1;
