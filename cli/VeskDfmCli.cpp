@@ -8,10 +8,14 @@ namespace vesk {
 
 namespace {
 
-int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               bool errIsTerminal) {
+int RunCommand(const std::vector<std::string>& args, std::istream* in, std::ostream& out,
+               std::ostream& err, bool errIsTerminal) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
         out << HelpText;
+        return ecOk;
+    }
+    if (!args.empty() && (args[0] == "--version" || args[0] == "-V")) {
+        out << VersionLine << '\n';
         return ecOk;
     }
     TCliOptions options;
@@ -21,6 +25,11 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             out << HelpText;
             return ecOk;
         }
+        if (options.Version) {
+            out << VersionLine << '\n';
+            return ecOk;
+        }
+        options.StandardInput = in;
         if (options.CodePage == 0) options.CodePage = SystemCodePage();
         TCodePage::Get(options.CodePage);
     } catch (const TUsageError& e) {
@@ -40,8 +49,8 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 } // namespace
 
 int RunVeskDfm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               bool errIsTerminal) {
-    const int status = RunCommand(args, out, err, errIsTerminal);
+               bool errIsTerminal, std::istream* in) {
+    const int status = RunCommand(args, in, out, err, errIsTerminal);
     // Output that did not reach its place (a full disk, a closed pipe) fails the run.
     out.flush();
     if (!out && status != ecUsage) {

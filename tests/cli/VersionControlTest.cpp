@@ -123,7 +123,7 @@ TEST_F(GitTreeTest, CheckWarnsOfConversionButItIsNoError) {
     const TRun run = Veskdfm({"check", "-r", Top.string()});
     EXPECT_EQ(run.Status, 1); // binary forms, as without the attributes
     const std::string a = (Top / "a.dfm").string();
-    EXPECT_EQ(run.Err, "veskdfm: warning: " + a + ": " + (Top / ".gitattributes").string() +
+    EXPECT_EQ(run.Err, "veskdfm: " + a + ": warning: " + (Top / ".gitattributes").string() +
                            ":1 (*.dfm text) converts its line ends on checkout, which corrupts "
                            "a binary form; mark it -text\n");
 

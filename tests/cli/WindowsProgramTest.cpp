@@ -86,7 +86,7 @@ TEST_F(WindowsProgram, ConvertWithBackupInAFolderOutsideTheAnsiCodePage) {
     const TProgramRun run =
         RunProgram({"convert", "--backup", "--codepage", "1252", Form}, Dir.Path());
     EXPECT_EQ(run.Status, 0u) << run.Err;
-    EXPECT_EQ(run.Out, "Binary->Text\t" + Utf8(Form) + "\n1 files converted.\n");
+    EXPECT_EQ(run.Out, "Binary->Text\t" + Utf8(Form) + "\n1 file converted.\n");
     EXPECT_EQ(ReadFileBytes(Form), Text);
     EXPECT_EQ(ReadFileBytes(fs::path(Form) += ".bak"), Binary);
 }
@@ -96,8 +96,7 @@ TEST_F(WindowsProgram, PathsInMessagesAreUtf8) {
     const TProgramRun run = RunProgram({"detect", Form, missing}, Dir.Path());
     EXPECT_EQ(run.Status, 1u);
     EXPECT_EQ(run.Out, "Binary\t" + Utf8(Form) + "\n");
-    EXPECT_EQ(run.Err.rfind("veskdfm: Cannot open file \"" + Utf8(missing) + "\". ", 0), 0u)
-        << run.Err;
+    EXPECT_EQ(run.Err, "veskdfm: " + Utf8(missing) + ": " + test::NoSuchFileText() + "\n");
 }
 
 TEST_F(WindowsProgram, WalksAndConvertsBeyondTheLengthLimitOfPaths) {
