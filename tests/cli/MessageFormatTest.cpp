@@ -3,10 +3,18 @@
 #include "CliRun.h"
 #include "Exceptions.h"
 #include "FileMessage.h"
+#include "FileStream.h"
 #include "FormBuilder.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace vesk {
 namespace {
@@ -74,8 +82,19 @@ protected:
     std::string Expand(std::string text) const {
         for (std::size_t at; (at = text.find("D/")) != std::string::npos;)
             text.replace(at, 2, (Dir.Path() / "").string());
-        for (std::size_t at; (at = text.find("NOSUCH")) != std::string::npos;)
-            text.replace(at, 6, test::NoSuchFileText());
+            // The system's reasons: a missing file, a missing folder on the way, a folder read.
+#ifdef _WIN32
+        const std::string noFolder = SystemErrorText(ERROR_PATH_NOT_FOUND);
+        const std::string folder = SystemErrorText(ERROR_ACCESS_DENIED);
+#else
+        const std::string noFolder = test::NoSuchFileText();
+        const std::string folder = SystemErrorText(EISDIR);
+#endif
+        const std::pair<const char*, std::string> reasons[] = {
+            {"NOSUCH", test::NoSuchFileText()}, {"NOFOLDER", noFolder}, {"FOLDER", folder}};
+        for (const auto& [name, reason] : reasons)
+            for (std::size_t at; (at = text.find(name)) != std::string::npos;)
+                text.replace(at, std::strlen(name), reason);
         return text;
     }
     test::TTempDir Dir;
@@ -109,12 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      "",
                      std::string("veskdfm: D/Unwritable.dfm") + Unwritable},
-        TFailureCase{"CatFolder", {"cat", "D/"}, 1, "", "veskdfm: D/: Is a directory\n"},
+        TFailureCase{"CatFolder", {"cat", "D/"}, 1, "", "veskdfm: D/: FOLDER\n"},
         TFailureCase{"CatOutputNowhere",
                      {"cat", "-o", "D/no/out.txt", "D/Binary.dfm"},
                      1,
                      "",
-                     "veskdfm: D/no/out.txt: NOSUCH\n"},
+                     "veskdfm: D/no/out.txt: NOFOLDER\n"},
         TFailureCase{"CatTextconvDamaged",
                      {"cat", "--textconv", "D/Broken.dfm"},
                      0,
