@@ -31,9 +31,17 @@ std::string CatText(const TCliOptions& options, std::ostream& err) {
     return std::string(text.Bytes());
 }
 
-// Writes all bytes to a new file of that name, which is removed again when that fails.
-void WriteOutputFile(const std::string& name, const std::string& bytes) {
-    TFileStream output(PathFromUtf8(name), TFileMode::fmCreateNew);
+// Writes all bytes to the file of that name as a shell's redirection would (/dev/null is
+// written to, not replaced); a file it leaves incomplete is removed again. The file read is
+// never the one written: that would lose it on a full disk, without the checks and the backup
+// of an in-place conversion.
+void WriteOutputFile(const std::string& name, const std::string& input, const std::string& bytes) {
+    const std::filesystem::path file = PathFromUtf8(name);
+    std::error_code error;
+    if (input != StandardInputName && std::filesystem::equivalent(file, PathFromUtf8(input), error))
+        throw EFCreateError("Cannot create file \"" + name +
+                            "\". It is the file read; veskdfm convert converts in place");
+    TFileStream output(file, TFileMode::fmCreate);
     std::string failure;
     try {
         output.WriteBuffer(bytes.data(), bytes.size());
@@ -43,8 +51,8 @@ void WriteOutputFile(const std::string& name, const std::string& bytes) {
                                                       : e.Message();
     }
     if (failure.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove(PathFromUtf8(name), ignored);
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error)))
+        std::filesystem::remove(file, error);
     throw EWriteError("Cannot write file \"" + name + "\". " + failure);
 }
 
@@ -68,7 +76,7 @@ int RunCat(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     }
     if (!options.Output.empty()) {
         try {
-            WriteOutputFile(options.Output, text);
+            WriteOutputFile(options.Output, path, text);
         } catch (const Exception& e) {
             err << FileError(options.Output, e) << '\n';
             return ecFailed;

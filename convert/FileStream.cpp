@@ -31,6 +31,9 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FP
     if (reading) {
         h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    } else if (mode == TFileMode::fmCreate) {
+        h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
     } else {
         h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -118,6 +121,13 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FP
             const std::string reason =
                 error == ENXIO ? "Not a regular file" : SystemErrorText(error);
             throw EFOpenError("Cannot open file \"" + path.string() + "\". " + reason);
+        }
+        FHandle = fd;
+    } else if (mode == TFileMode::fmCreate) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            const std::string reason = LastSystemErrorText();
+            throw EFCreateError("Cannot create file \"" + path.string() + "\". " + reason);
         }
         FHandle = fd;
     } else {

@@ -14,6 +14,8 @@ enum class TFileMode {
                     // FIFO waits for its writer
     fmCreateNew,    // a new file for writing: any file of that name is removed first; others may
                     // rename or remove it, not open it
+    fmCreate,       // a file for writing as a shell's redirection opens one: made, or emptied
+                    // when it exists; a link is followed, a device written to
 };
 
 class TFileStream : public TStream {

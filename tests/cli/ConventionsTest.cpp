@@ -3,6 +3,7 @@
 // on a terminal that cannot erase a line.
 #include "CliOptions.h"
 #include "CliRun.h"
+#include "FileStream.h"
 #include "FormBuilder.h"
 #include "ProgressCounter.h"
 #include "TestSupport.h"
@@ -14,6 +15,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
@@ -161,11 +163,45 @@ TEST_F(InputsTest, CatWritesTheTextToTheOutputFileItself) {
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(ReadFileBytes(out), text);
-    // The input is read whole before the output is made: a file can take its own text.
-    EXPECT_EQ(Veskdfm({"cat", "-q", "--codepage=1251", "-o", Form.string(), Form.string()}).Status,
-              0);
-    EXPECT_EQ(ReadFileBytes(Form), text);
+    // Never over the file read, by any of its names: a full disk would lose it.
+    fs::create_hard_link(Form, Dir / "Other.dfm");
+    for (const fs::path& name : {Form, Dir / "Other.dfm"}) {
+        const TRun same = Veskdfm({"cat", "--textconv", "-o", name.string(), Form.string()});
+        EXPECT_EQ(same.Status, 1);
+        EXPECT_EQ(same.Err, "veskdfm: " + name.string() +
+                                ": It is the file read; veskdfm convert converts in place\n");
+    }
+    EXPECT_EQ(ReadFileBytes(Form), Binary);
 }
+
+#ifndef _WIN32
+// The output is opened as a shell's ">" opens it: through a link, and a device is written to,
+// never replaced (-o /dev/null). A write that fails (a full disk) is an error.
+TEST_F(InputsTest, CatOutputGoesThroughLinksAndIntoDevices) {
+    const std::string text = test::ConvertBytes(Binary, 1251);
+    WriteFileBytes(Dir / "target.txt", "");
+    fs::create_symlink("target.txt", Dir / "link.txt");
+    ASSERT_EQ(
+        Veskdfm({"cat", "-q", "--codepage=1251", "-o", (Dir / "link.txt").string(), Form.string()})
+            .Status,
+        0);
+    EXPECT_TRUE(fs::is_symlink(Dir / "link.txt"));
+    EXPECT_EQ(ReadFileBytes(Dir / "target.txt"), text);
+
+    // Copies of /dev/null and /dev/full, made where the system lets us.
+    const fs::path null = Dir / "null", full = Dir / "full";
+    if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
+        ::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "no device nodes can be made here";
+    EXPECT_EQ(Veskdfm({"cat", "-q", "-o", null.string(), Form.string()}).Status, 0);
+    const TRun written = Veskdfm({"cat", "-q", "-o", full.string(), Form.string()});
+    EXPECT_EQ(written.Status, 1);
+    EXPECT_EQ(written.Err, "veskdfm: " + full.string() + ": Stream write error. " +
+                               SystemErrorText(ENOSPC) + "\n");
+    for (const fs::path& device : {null, full})
+        EXPECT_TRUE(fs::is_character_file(fs::symlink_status(device))) << device;
+}
+#endif
 
 TEST_F(InputsTest, ConvertQuietPrintsNothingWhenAllIsWell) {
     const TRun run = Veskdfm({"convert", "-rq", "--codepage", "1251", Dir.Path().string()});
