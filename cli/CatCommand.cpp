@@ -10,6 +10,7 @@
 #include "MemoryStream.h"
 
 #include <filesystem>
+#include <new>
 
 namespace vesk {
 
@@ -65,14 +66,23 @@ void WriteOutputFile(const std::string& name, const std::string& input, const st
 int RunCat(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     const std::string& path = options.Paths[0];
     std::string text;
+    const auto failed = [&](const std::exception& e) {
+        if (!options.TextConv) {
+            err << FileError(path, e) << '\n';
+            return true;
+        }
+        const std::string reason = dynamic_cast<const std::bad_alloc*>(&e)
+                                       ? std::string(OutOfMemoryText)
+                                       : ReasonAbout(path, e.what());
+        text = "veskdfm: this form does not convert: " + reason + '\n';
+        return false;
+    };
     try {
         text = CatText(options, err);
     } catch (const Exception& e) {
-        if (!options.TextConv) {
-            err << FileError(path, e) << '\n';
-            return ecFailed;
-        }
-        text = "veskdfm: this form does not convert: " + ReasonAbout(path, e.Message()) + '\n';
+        if (failed(e)) return ecFailed;
+    } catch (const std::bad_alloc& e) {
+        if (failed(e)) return ecFailed;
     }
     if (!options.Output.empty()) {
         try {

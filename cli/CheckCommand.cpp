@@ -11,6 +11,8 @@
 #include "PrintablePath.h"
 #include "TextFormReader.h"
 
+#include <new>
+
 namespace vesk {
 
 namespace {
@@ -23,7 +25,7 @@ void WarnOfEolConversion(TGitAttributes& attributes, const std::string& path, st
     if (!conversion) return;
     const std::u8string file = conversion->AttributesFile.u8string();
     out.flush();
-    err << FileMessage(path, "warning: " + std::string(file.begin(), file.end()) + ':' +
+    err << FileWarning(path, std::string(file.begin(), file.end()) + ':' +
                                  std::to_string(conversion->Line) + " (" + conversion->Text +
                                  ") converts its line ends on checkout, which corrupts a "
                                  "binary form; mark it -text")
@@ -41,9 +43,13 @@ int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     int status = ecOk;
     TGitAttributes gitAttributes;
     const TCodePage& codePage = TCodePage::Get(options.CodePage);
-    std::vector<TPathError> unreachable;
-    const std::vector<std::string> files = ExpandFormPaths(
-        options.Paths, options.Recursive, options.Mask, options.FollowLinks, unreachable);
+    std::vector<TPathError> unreachable, leftovers;
+    const std::vector<std::string> files =
+        ExpandFormPaths(options.Paths, options.Recursive, options.Mask, options.FollowLinks,
+                        unreachable, leftovers);
+    for (const TPathError& leftover : leftovers) {
+        if (!options.Quiet) err << FileWarning(leftover.Path, leftover.Reason) << '\n';
+    }
     for (const std::string& path : files) {
         try {
             const auto input = OpenInput(path, options.StandardInput);
@@ -61,6 +67,11 @@ int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
         } catch (const ETextFormError& e) {
             if (!options.Quiet) out << FileError(path, e) << '\n';
         } catch (const Exception& e) {
+            if (!options.Quiet) {
+                out.flush();
+                err << FileError(path, e) << '\n';
+            }
+        } catch (const std::bad_alloc& e) {
             if (!options.Quiet) {
                 out.flush();
                 err << FileError(path, e) << '\n';

@@ -9,6 +9,7 @@
 #include "FormInput.h"
 
 #include <charconv>
+#include <new>
 
 namespace vesk {
 
@@ -53,9 +54,19 @@ int RunCompare(const TCliOptions& options, std::ostream& out, std::ostream& err)
         } catch (const Exception& e) {
             err << FileError(path, e) << '\n';
             return ecTrouble;
+        } catch (const std::bad_alloc& e) {
+            err << FileError(path, e) << '\n';
+            return ecTrouble;
         }
     }
-    const auto difference = TFormComparer::Compare(forms[0], forms[1]);
+    std::optional<TFormDifference> difference;
+    try {
+        difference = TFormComparer::Compare(forms[0], forms[1]);
+    } catch (const std::bad_alloc& e) {
+        // Showing two huge values that differ: named by the first form.
+        err << FileError(options.Paths[0], e) << '\n';
+        return ecTrouble;
+    }
     if (!difference) return ecOk;
     out << difference->Path << "\n< " << difference->ValueA << "\n> " << difference->ValueB << '\n';
     return ecFailed;

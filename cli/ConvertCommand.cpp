@@ -7,32 +7,44 @@
 #include "PrintablePath.h"
 #include "ProgressCounter.h"
 
+#include <new>
+
 namespace vesk {
 
 int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
                bool errIsTerminal) {
     int status = ecOk;
     int converted = 0;
-    std::vector<TPathError> unreachable;
-    const std::vector<std::string> files = ExpandFormPaths(
-        options.Paths, options.Recursive, options.Mask, options.FollowLinks, unreachable);
+    std::vector<TPathError> unreachable, leftovers;
+    const std::vector<std::string> files =
+        ExpandFormPaths(options.Paths, options.Recursive, options.Mask, options.FollowLinks,
+                        unreachable, leftovers);
     for (const TPathError& error : unreachable) {
         err << FileMessage(error.Path, error.Reason) << '\n';
         status = ecFailed;
     }
+    if (!options.Quiet)
+        for (const TPathError& leftover : leftovers)
+            err << FileWarning(leftover.Path, leftover.Reason) << '\n';
     TProgressCounter progress(err, errIsTerminal && !options.Quiet, static_cast<int>(files.size()));
     for (const std::string& path : files) {
         try {
             if (options.ToBinary) {
                 // Text forms become binary; binary ones are reported as found.
-                const TDfmFormat format =
-                    ConvertTextToDfmFile(PathFromUtf8(path), options.Backup, TextOptions(options));
+                TTextFindings findings;
+                const TDfmFormat format = ConvertTextToDfmFile(PathFromUtf8(path), options.Backup,
+                                                               TextOptions(options), &findings);
                 const bool done = format == dfText || format == dfUTF8Text;
                 converted += done;
                 progress.Clear();
-                if (!options.Quiet)
+                if (!options.Quiet) {
                     out << (done ? "Text->Binary" : DfmFormatName(format)) << '\t'
                         << PrintablePath(path) << '\n';
+                    if (done) {
+                        out.flush();
+                        ReportHardLinks(err, path, findings);
+                    }
+                }
             } else {
                 TTextFindings findings;
                 TConvertFileOptions fileOptions;
@@ -51,6 +63,11 @@ int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
                 }
             }
         } catch (const Exception& e) {
+            progress.Clear();
+            out.flush();
+            err << FileError(path, e) << '\n';
+            status = ecFailed;
+        } catch (const std::bad_alloc& e) {
             progress.Clear();
             out.flush();
             err << FileError(path, e) << '\n';

@@ -3,10 +3,16 @@
 #include "Exceptions.h"
 #include "PrintablePath.h"
 
+#include <new>
+
 namespace vesk {
 
 std::string FileMessage(const std::string& path, const std::string& text) {
     return "veskdfm: " + PrintablePath(path) + ": " + PrintablePath(text);
+}
+
+std::string FileWarning(const std::string& path, const std::string& text) {
+    return FileMessage(path, "warning: " + text);
 }
 
 std::string ReasonAbout(const std::string& path, const std::string& message) {
@@ -25,6 +31,7 @@ std::string ReasonAbout(const std::string& path, const std::string& message) {
 }
 
 std::string FileError(const std::string& path, const std::exception& failure) {
+    if (dynamic_cast<const std::bad_alloc*>(&failure)) return FileMessage(path, OutOfMemoryText);
     if (const auto* text = dynamic_cast<const ETextFormError*>(&failure))
         return PrintablePath(path) + ':' + std::to_string(text->Line()) + ':' +
                std::to_string(text->Column()) + ": " + PrintablePath(text->Reason());

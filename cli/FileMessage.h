@@ -11,10 +11,13 @@ namespace vesk {
 // "veskdfm: PATH: text", the path and the text printable (see PrintablePath).
 std::string FileMessage(const std::string& path, const std::string& text);
 
+// "veskdfm: PATH: warning: text", for what does not fail the run.
+std::string FileWarning(const std::string& path, const std::string& text);
+
 // The line for a failure about the file at path: "PATH:LINE:COLUMN: reason" for a text form
-// that does not read, else FileMessage with the failure's message, which names the path only
-// once: a message that begins with a phrase and the quoted path ("Cannot open file "PATH".
-// reason") gives just its reason.
+// that does not read, "out of memory" for std::bad_alloc, else FileMessage with the failure's
+// message, which names the path only once: a message that begins with a phrase and the quoted path
+// ("Cannot open file "PATH". reason") gives just its reason.
 std::string FileError(const std::string& path, const std::exception& failure);
 
 // The message's reason when it names path in that way, else the whole message.

@@ -27,6 +27,18 @@ void ReportFindings(std::ostream& err, const std::string& path, const TTextFindi
                                      "; --codepage auto reads it as " +
                                      std::to_string(findings.FormCharset->CodePage))
             << '\n';
+    ReportHardLinks(err, path, findings);
+}
+
+void ReportHardLinks(std::ostream& err, const std::string& path, const TTextFindings& findings) {
+    if (findings.HardLinks < 2) return;
+    const std::uint64_t others = findings.HardLinks - 1;
+    err << FileMessage(path, "the file has " + std::to_string(findings.HardLinks) +
+                                 " hard links; the " +
+                                 (others == 1 ? "other name keeps"
+                                              : "other " + std::to_string(others) + " names keep") +
+                                 " the old form")
+        << '\n';
 }
 
 } // namespace vesk
