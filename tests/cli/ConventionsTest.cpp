@@ -106,15 +106,8 @@ protected:
         WriteFileBytes(Form, Binary);
         WriteFileBytes(Text, test::ConvertBytes(Binary, 1252));
     }
-    // The root names RUSSIAN_CHARSET and reads differently in Unicode IDEs: cat warns of it.
-    const std::string Binary = test::TFormBuilder::WithHeader()
-                                   .Object("TForm1", "Form1")
-                                   .Prop("Caption")
-                                   .String("\xC8\xE0")
-                                   .Prop("Font.Charset")
-                                   .Ident("RUSSIAN_CHARSET")
-                                   .End()
-                                   .End();
+    // cat warns of it, unless quiet.
+    const std::string Binary = test::RussianForm();
     test::TTempDir Dir;
     fs::path Form = Dir / "Form.dfm";
     fs::path Text = Dir / "Text.dfm";

@@ -119,14 +119,7 @@ TEST_F(GitRecipesTest, DiffFilterWalksAHistoryWithADamagedFormWithoutAWord) {
     Commit("attributes");
     // The root names RUSSIAN_CHARSET: its text reads differently in Unicode IDEs, which cat
     // would warn of on standard error, naming git's temporary file.
-    const std::string russian = TFormBuilder::WithHeader()
-                                    .Object("TForm1", "Form1")
-                                    .Prop("Caption")
-                                    .String("\xC8\xE0")
-                                    .Prop("Font.Charset")
-                                    .Ident("RUSSIAN_CHARSET")
-                                    .End()
-                                    .End();
+    const std::string russian = test::RussianForm();
     Run("git config --unset filter.dfm.clean"); // so that binary forms are committed as such
     ASSERT_EQ(Run("git config --unset filter.dfm.required").Status, 0);
     WriteFileBytes(Repo / "Unit1.DFM", russian);

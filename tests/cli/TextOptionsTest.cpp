@@ -19,15 +19,7 @@ using test::WriteFileBytes;
 using test::TRun;
 using test::Veskdfm;
 
-// A root that names RUSSIAN_CHARSET and whose caption is "Иа" in code page 1251.
-const std::string RussianForm = TFormBuilder::WithHeader()
-                                    .Object("TForm1", "Form1")
-                                    .Prop("Caption")
-                                    .String("\xC8\xE0")
-                                    .Prop("Font.Charset")
-                                    .Ident("RUSSIAN_CHARSET")
-                                    .End()
-                                    .End();
+const std::string RussianForm = test::RussianForm();
 
 std::string Text(const std::string& caption) {
     return "object Form1: TForm1\r\n  Caption = " + caption +
