@@ -13,7 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFileBytes;
-using test::TFormBuilder;
 using test::WriteFileBytes;
 
 using test::TRun;
