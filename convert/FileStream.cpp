@@ -27,7 +27,7 @@ std::string LastSystemErrorText() {
 
 TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FPath(path) {
     HANDLE h;
-    const bool reading = mode != TFileMode::fmCreateNew;
+    const bool reading = mode == TFileMode::fmOpenRead || mode == TFileMode::fmOpenReadPipe;
     if (reading) {
         h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
