@@ -142,14 +142,14 @@ const std::vector<TOptionSpec>& OptionSpecs() {
 }
 
 const TOptionSpec* FindShort(char letter) {
-    for (const TOptionSpec& spec : OptionSpecs())
-        if (spec.Short == letter) return &spec;
+    for (const TOptionSpec& option : OptionSpecs())
+        if (option.Short == letter) return &option;
     return nullptr;
 }
 
 const TOptionSpec* FindLong(const std::string& name) {
-    for (const TOptionSpec& spec : OptionSpecs())
-        if (name == spec.Long) return &spec;
+    for (const TOptionSpec& option : OptionSpecs())
+        if (name == option.Long) return &option;
     return nullptr;
 }
 
@@ -164,18 +164,18 @@ std::vector<std::string> ExpandShortOptions(const std::vector<std::string>& args
         if (onlyPaths || arg.size() < 2 || arg[0] != '-' || arg[1] == '-') {
             expanded.push_back(arg);
             onlyPaths = onlyPaths || arg == "--";
-            const TOptionSpec* spec = onlyPaths ? nullptr : FindLong(arg);
-            if (spec && spec->TakesValue && i + 1 < args.size()) expanded.push_back(args[++i]);
+            const TOptionSpec* option = onlyPaths ? nullptr : FindLong(arg);
+            if (option && option->TakesValue && i + 1 < args.size()) expanded.push_back(args[++i]);
             continue;
         }
         for (std::size_t k = 1; k < arg.size(); ++k) {
-            const TOptionSpec* spec = FindShort(arg[k]);
-            if (!spec) {
+            const TOptionSpec* option = FindShort(arg[k]);
+            if (!option) {
                 expanded.push_back(std::string("-") + arg[k]); // refused later, by its name
                 continue;
             }
-            expanded.push_back(spec->Long);
-            if (!spec->TakesValue) continue;
+            expanded.push_back(option->Long);
+            if (!option->TakesValue) continue;
             if (k + 1 < arg.size()) {
                 expanded.back() += "=" + arg.substr(k + 1);
             } else if (i + 1 < args.size()) {
@@ -274,14 +274,14 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& rawArgs) {
         }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        const TOptionSpec* spec = FindLong(name);
-        if (!spec ||
-            std::find(spec->Commands.begin(), spec->Commands.end(), options.Command) ==
-                spec->Commands.end() ||
-            (equals != std::string::npos && !spec->TakesValue))
+        const TOptionSpec* option = FindLong(name);
+        if (!option ||
+            std::find(option->Commands.begin(), option->Commands.end(), options.Command) ==
+                option->Commands.end() ||
+            (equals != std::string::npos && !option->TakesValue))
             throw TUsageError{"unknown option '" + arg + "' for " + options.Command};
         std::string value;
-        if (spec->TakesValue) {
+        if (option->TakesValue) {
             if (equals != std::string::npos) {
                 value = arg.substr(equals + 1);
             } else if (i + 1 < args.size()) {
