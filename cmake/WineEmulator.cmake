@@ -13,7 +13,8 @@ set(VESK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 # Unix locale, so it runs in a UTF-8 one whatever the caller's (C.UTF-8 is always there).
 set(VESK_WINE_ENV LC_ALL=C.UTF-8 WINEPREFIX=${VESK_WINEPREFIX} WINEDEBUG=-all
     WINEDLLOVERRIDES=mscoree,mshtml=)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${VESK_WINE_ENV} ${VESK_WINE})
+# No X display either: the window tests are offscreen, and a crash must not open a dialog.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env --unset=DISPLAY ${VESK_WINE_ENV} ${VESK_WINE})
 
 get_filename_component(_vesk_wine_dir ${VESK_WINE} DIRECTORY)
 find_program(VESK_WINESERVER NAMES wineserver wineserver64 HINTS ${_vesk_wine_dir}
