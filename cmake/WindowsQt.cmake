@@ -6,7 +6,7 @@
 # Without the SDK the windows are left out and the build says why. With it, VESK_WINDOWS_QT_DIR
 # is the unpacked Qt, and VESK_WINDOWS_RUNTIME names the DLLs and plugins the windows need beside
 # them, relative to that folder or absolute (the MinGW runtime): the build copies them next to
-# its programs and the zip carries them.
+# its programs and the zip carries them (see WindowsPackage.cmake).
 set(VESK_WINDOWS_QT_SDK "${PROJECT_SOURCE_DIR}/../shared/winsdk/qt6-mingw.tar.xz"
     CACHE FILEPATH "Qt for Windows (MinGW): the SDK archive, or the folder it unpacks to")
 
@@ -56,9 +56,11 @@ list(APPEND CMAKE_PREFIX_PATH "${VESK_WINDOWS_QT_DIR}")
 list(APPEND CMAKE_FIND_ROOT_PATH "${VESK_WINDOWS_QT_DIR}")
 
 # The Qt DLLs need the compiler's shared runtime; its DLLs come from the compiler's own folders.
+# The offscreen platform lets the program run without a desktop (the zip's own test does).
 set(VESK_WINDOWS_RUNTIME
     bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll bin/libqscintilla2_qt6.dll
-    plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll)
+    plugins/platforms/qwindows.dll plugins/platforms/qoffscreen.dll
+    plugins/styles/qwindowsvistastyle.dll)
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
                   OUTPUT_VARIABLE _vesk_dll OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -67,22 +69,37 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
   endif()
   list(APPEND VESK_WINDOWS_RUNTIME "${_vesk_dll}")
 endforeach()
-# Only the tests use these: the offscreen platform and QTest.
-set(VESK_WINDOWS_TEST_RUNTIME bin/Qt6Test.dll plugins/platforms/qoffscreen.dll)
+# Only the tests use QTest.
+set(VESK_WINDOWS_TEST_RUNTIME bin/Qt6Test.dll)
 
-# Copies the runtime beside the build's programs, as the zip lays it out, so they run in place.
+# Copies the runtime beside the build's programs, laid out as in the zip, so they run in place;
+# the zip gets stripped copies (VESK_WINDOWS_ZIP_RUNTIME: file, then its folder in the zip).
 set(_vesk_copied "")
+set(VESK_WINDOWS_ZIP_RUNTIME "")
 foreach(item IN LISTS VESK_WINDOWS_RUNTIME VESK_WINDOWS_TEST_RUNTIME)
   if(IS_ABSOLUTE "${item}")
     set(source "${item}")
-    get_filename_component(target "${item}" NAME)
+    get_filename_component(name "${item}" NAME)
   else()
     set(source "${VESK_WINDOWS_QT_DIR}/${item}")
-    string(REGEX REPLACE "^(bin|plugins)/" "" target "${item}")
+    string(REGEX REPLACE "^(bin|plugins)/" "" name "${item}")
   endif()
-  set(target "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${target}")
-  add_custom_command(OUTPUT "${target}" COMMAND ${CMAKE_COMMAND} -E copy "${source}" "${target}"
+  set(copy "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name}")
+  add_custom_command(OUTPUT "${copy}" COMMAND ${CMAKE_COMMAND} -E copy "${source}" "${copy}"
                      DEPENDS "${source}" VERBATIM)
-  list(APPEND _vesk_copied "${target}")
+  list(APPEND _vesk_copied "${copy}")
+  if(item IN_LIST VESK_WINDOWS_RUNTIME)
+    set(stripped "${CMAKE_BINARY_DIR}/zip-runtime/${name}")
+    get_filename_component(folder "${stripped}" DIRECTORY)
+    add_custom_command(OUTPUT "${stripped}" COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
+                       COMMAND ${CMAKE_STRIP} -o "${stripped}" "${source}"
+                       DEPENDS "${source}" VERBATIM)
+    list(APPEND _vesk_copied "${stripped}")
+    get_filename_component(destination "${name}" DIRECTORY)
+    if(NOT destination)
+      set(destination .)
+    endif()
+    list(APPEND VESK_WINDOWS_ZIP_RUNTIME "${stripped}" "${destination}")
+  endif()
 endforeach()
 add_custom_target(vesk_windows_runtime ALL DEPENDS ${_vesk_copied})
