@@ -2,7 +2,15 @@
 # Runs a window test program on a private X server with a window manager, the way a person
 # meets the windows: real frames, captions, placement and drag and drop between programs.
 # Exits 77 (a skip for ctest) when the X server or the window manager is not installed.
+#
+#   RunOnDesktop.sh [--platform NAME] PROGRAM ARGUMENTS...   (Qt's platform: xcb unless named)
 set -euo pipefail
+
+platform=xcb
+if [ "${1:-}" = "--platform" ]; then
+    platform=$2
+    shift 2
+fi
 
 for tool in Xvfb openbox xdotool xprop; do
     if ! command -v "$tool" >/dev/null; then
@@ -51,5 +59,5 @@ if ! wait_for 20 wm_ready; then
     exit 1
 fi
 
-export QT_QPA_PLATFORM=xcb
+export QT_QPA_PLATFORM=$platform
 "$@"
