@@ -1,9 +1,12 @@
 // The windows on Windows' own platform under wine, on a real X server with a window manager (see
 // RunOnDesktop.sh): the main window opens with its caption, a click searches a folder and a
 // click converts the checked binary form, a double-click opens the viewer; the shell's own
-// context menu opens at the pointer and Escape dismisses it. Input goes through the system
+// context menu opens at the pointer and on Shift+F10, and Escape dismisses it; a drag runs the
+// system's drag loop, and Escape cancels it. Input goes through the system
 // (SendInput), as a person's does; captions are read from the native windows.
 #include "FileListModel.h"
+#include "ListContextMenu.h"
+#include "ListDragSource.h"
 #include "MainWindowFixture.h"
 #include "TestTree.h"
 #include "UiTestMain.h"
@@ -143,6 +146,44 @@ TEST_F(WineDesktopTest, MainWindowSearchesConvertsOpensTheViewerAndShowsTheShell
         << "no shell menu appeared, or Escape did not close it";
     EXPECT_LE(std::abs(shown.left - row.x()), 2);
     EXPECT_LE(std::abs(shown.top - row.y()), 2);
+
+    // Shift+F10, which the system turns into a keyboard request: the menu opens on the centre
+    // of the first selected row.
+    const std::optional<QPoint> keyboardPoint = Form->ContextMenu->KeyboardRequestPoint();
+    ASSERT_TRUE(keyboardPoint);
+    const QPoint rowCentre = list->viewport()->mapToGlobal(*keyboardPoint);
+    menuSeen = false;
+    Send({Key(VK_SHIFT), Key(VK_F10), Key(VK_F10, true), Key(VK_SHIFT, true)});
+    ASSERT_TRUE(WaitFor([&] { return menuSeen && OpenPopupMenu() == nullptr; }))
+        << "Shift+F10 opened no shell menu";
+    EXPECT_LE(std::abs(shown.left - rowCentre.x()), 2);
+    EXPECT_LE(std::abs(shown.top - rowCentre.y()), 2);
+    watcher.stop();
+
+    // Pressing on the row and moving runs the system's drag loop; Escape cancels it and the
+    // list stays as it was.
+    bool dragging = false, dragEnded = false, escapeInDrag = false;
+    Form->DragSource->SetRunDrag([&](TFilesDataObject data, Qt::DropActions actions,
+                                     QWidget* source) {
+        dragging = true;
+        QTimer::singleShot(300, [&] {
+            escapeInDrag = dragging;
+            Send({Key(VK_ESCAPE), Key(VK_ESCAPE, true)});
+        });
+        TListDragSource::SystemDrag(std::move(data), actions, source);
+        dragging = false;
+        dragEnded = true;
+    });
+    SetCursorPos(row.x(), row.y());
+    Send({Mouse(MOUSEEVENTF_LEFTDOWN)});
+    QTest::qWait(100);
+    SetCursorPos(row.x() + 12, row.y() + 6);
+    Send({Mouse(MOUSEEVENTF_MOVE)});
+    ASSERT_TRUE(WaitFor([&] { return dragEnded; })) << "no drag loop ran, or it did not end";
+    Send({Mouse(MOUSEEVENTF_LEFTUP)});
+    EXPECT_TRUE(escapeInDrag);
+    EXPECT_EQ(Form->FileList->RowCount(), 2);
+
     EXPECT_EQ(Requests.size(), 1u);
     EXPECT_TRUE(QFile::exists(tree.Path("forms/Binary.dfm")));
     EXPECT_TRUE(QFile::exists(tree.Path("forms/Text.dfm")));
