@@ -42,6 +42,12 @@ QString FindingsNote(const TTextFindings& findings) {
                      .arg(QString::fromLatin1(findings.FormCharset->Name))
                      .arg(findings.FormCharset->CodePage)
                      .arg(findings.CodePage);
+    if (const std::uint64_t others = findings.HardLinks - 1)
+        lines << QString("The file has %1 hard links; only this name was converted, %2 the "
+                         "binary form.")
+                     .arg(findings.HardLinks)
+                     .arg(others == 1 ? QString("the other name keeps")
+                                      : QString("the other %1 names keep").arg(others));
     return lines.join('\n');
 }
 

@@ -206,7 +206,8 @@ void TfrmDfmView::resizeEvent(QResizeEvent* event) {
 bool TfrmDfmView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) FEnding = true;
     // A window framed without moving its client area gets no move or resize event; it gets
-    // exposed once the window manager shows it in its frame.
+    // exposed once the window manager shows it in its frame (an expose event also comes when
+    // it is hidden again, which SettleFrame leaves alone).
     if (event->type() == QEvent::Expose && FPendingOuter &&
         watched == static_cast<QObject*>(windowHandle()))
         SettleFrame();
