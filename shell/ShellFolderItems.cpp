@@ -14,11 +14,11 @@ size_t NameStart(const std::wstring& path) {
     return separator == std::wstring::npos ? 0 : separator + 1;
 }
 
-} // namespace
-
 void CheckOle(HRESULT result) {
     if (FAILED(result)) throw EOleSysError(static_cast<int32_t>(result));
 }
+
+} // namespace
 
 TShellFolderItems::TIdLists::~TIdLists() {
     if (!Malloc) return;

@@ -47,7 +47,4 @@ private:
     TComPtr<IShellFolder> FFolder;
 };
 
-// Raises EOleSysError for a failure code.
-void CheckOle(HRESULT result);
-
 } // namespace vesk

@@ -78,7 +78,7 @@ QString TVeskSettings::ReadString(const QString& name) const {
     std::vector<wchar_t> text;
     LSTATUS status = ERROR_MORE_DATA;
     while (status == ERROR_MORE_DATA) {
-        text.assign(size / sizeof(wchar_t) + 1, L'\0');
+        text.assign((size + sizeof(wchar_t) - 1) / sizeof(wchar_t) + 1, L'\0');
         size = static_cast<DWORD>((text.size() - 1) * sizeof(wchar_t));
         status = RegQueryValueExW(key.Handle(), valueName.c_str(), nullptr, &type,
                                   reinterpret_cast<BYTE*>(text.data()), &size);

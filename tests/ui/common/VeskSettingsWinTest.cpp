@@ -89,9 +89,11 @@ TEST_F(RegistrySettingsTest, StringReadsUpToItsFirstNulAndEmptyDataOfAnyTypeIsEm
     const wchar_t cut[] = L"C:\\Src\0D:\\Other";
     Store(L"LastDirectory", REG_SZ, cut, sizeof cut);
     EXPECT_EQ(Settings.ReadString("LastDirectory"), "C:\\Src");
-    // Without the terminating NUL too.
+    // Without the terminating NUL too, and cut inside a character.
     Store(L"LastDirectory", REG_SZ, L"D:\\Work", 7 * sizeof(wchar_t));
     EXPECT_EQ(Settings.ReadString("LastDirectory"), "D:\\Work");
+    Store(L"LastDirectory", REG_SZ, L"D:\\Work", 7);
+    EXPECT_EQ(Settings.ReadString("LastDirectory"), "D:\\W");
     for (DWORD type : {DWORD(REG_SZ), DWORD(REG_BINARY), DWORD(REG_DWORD)}) {
         Store(L"LastDirectory", type, nullptr, 0);
         EXPECT_TRUE(Settings.ValueExists("LastDirectory"));
