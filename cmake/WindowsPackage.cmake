@@ -1,6 +1,7 @@
 # The Windows download: `cpack -G ZIP` in a Windows build makes a zip with VeskDfmConvert.exe
-# (when the windows are built) and veskdfm.exe, the README and the licence texts of the project
-# and of the libraries and runtimes linked into the programs or shipped beside them. Only Windows builds include this, so other packagers' settings stay their own.
+# (when the windows are built) and veskdfm.exe, the READMEs and the licence texts of the
+# project and of the libraries and runtimes linked into the programs or shipped beside them.
+# Only Windows builds include this, so other packagers' settings stay their own.
 set(VESK_LICENCE_DIR licences)
 foreach(name LICENSE LICENSE.txt COPYING)
   if(EXISTS ${PROJECT_SOURCE_DIR}/${name})
@@ -8,6 +9,11 @@ foreach(name LICENSE LICENSE.txt COPYING)
   endif()
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+
+# A short readme for Windows users first, with Windows line ends so that every editor shows it.
+configure_file(${PROJECT_SOURCE_DIR}/doc/README-Windows.txt ${CMAKE_BINARY_DIR}/README-Windows.txt
+               NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_BINARY_DIR}/README-Windows.txt DESTINATION .)
 
 # MinGW links the C and C++ runtime and winpthreads into the program; Debian's copyright files
 # carry their licences (GCC's with its runtime library exception).
@@ -49,11 +55,12 @@ if(VESK_BUILD_GUI AND VESK_WINDOWS_ZIP_RUNTIME)
     install(FILES ${source} DESTINATION ${VESK_LICENCE_DIR} RENAME ${target})
   endwhile()
 endif()
-set(CPACK_STRIP_FILES ON)
 
 set(CPACK_PACKAGE_NAME VeskDfmConvert)
 set(CPACK_PACKAGE_VENDOR Zarnet)
 set(CPACK_PACKAGE_FILE_NAME VeskDfmConvert-${PROJECT_VERSION}-win64)
 set(CPACK_GENERATOR ZIP)
+# The programs go without their symbols: a smaller download, nothing a user needs lost.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 include(CPack)
