@@ -141,18 +141,20 @@ TEST_F(MainWindowTest, FolderFromTheCommandLineIsStoredOnlyOnClose) {
     tree.Folder("Given");
     Create("[General]\nLastDirectory=/\n");
     const QString given = tree.Root() + "Given";
+    const QString shown = given + TfrmMain::PathDelimiter();
     Form->StartInFolder(given);
-    EXPECT_EQ(Form->edDirectory->text(), given + "/");
+    EXPECT_EQ(Form->edDirectory->text(), shown);
     EXPECT_EQ(Stored("LastDirectory").toString(), "/");
     Destroy();
-    EXPECT_EQ(Stored("LastDirectory").toString(), given + "/");
+    EXPECT_EQ(Stored("LastDirectory").toString(), shown);
 
     // One that does not exist is shown, as typed, and keeps the stored folder.
     Create(ReadSettingsFile());
-    Form->StartInFolder("/no/such/folder/");
-    EXPECT_EQ(Form->edDirectory->text(), "/no/such/folder/");
+    const QString missing = QDir::toNativeSeparators("/no/such/folder/");
+    Form->StartInFolder(missing);
+    EXPECT_EQ(Form->edDirectory->text(), missing);
     Destroy();
-    EXPECT_EQ(Stored("LastDirectory").toString(), given + "/");
+    EXPECT_EQ(Stored("LastDirectory").toString(), shown);
 }
 
 TEST_F(MainWindowTest, FolderThatDoesNotExistKeepsTheStoredOne) {
