@@ -1,6 +1,7 @@
 #include "CodePage.h"
 
 #include "Exceptions.h"
+#include "TextLexicon.h"
 
 #include <cstdlib>
 #include <map>
@@ -351,15 +352,6 @@ constexpr TLocaleCodePage LocaleCodePages[] = {
     {"vi", nullptr, 1258},
 };
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 } // namespace
 
 unsigned CodePageForLocale(std::string_view localeName) {
@@ -372,8 +364,8 @@ unsigned CodePageForLocale(std::string_view localeName) {
         territory = territory.substr(0, territory.find_first_of(".@"));
     }
     for (const auto& entry : LocaleCodePages) {
-        if (EqualsIgnoringCase(language, entry.Language) &&
-            (!entry.Territory || EqualsIgnoringCase(territory, entry.Territory)))
+        if (SameAsciiWord(language, entry.Language) &&
+            (!entry.Territory || SameAsciiWord(territory, entry.Territory)))
             return entry.CodePage;
     }
     return 1252;

@@ -4,31 +4,13 @@
 #include "CodePage.h"
 #include "Exceptions.h"
 #include "FormComparer.h"
-#include "Identifier.h"
 #include "TextFormReader.h"
+#include "TextLexicon.h"
 #include "Utf8.h"
 
 namespace vesk {
 
 namespace {
-
-bool IsKeyword(std::string_view name) {
-    for (const std::string_view keyword : {"object", "inherited", "inline", "end"}) {
-        if (name.size() != keyword.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < name.size() && same; ++i)
-            same = (name[i] | 0x20) == keyword[i];
-        if (same) return true;
-    }
-    return false;
-}
-
-bool IsFloatWord(std::string_view name) {
-    const std::string_view head = name.substr(0, 3);
-    return (head == "INF" || head == "NAN") &&
-           (name.size() == 3 ||
-            (name.size() == 4 && std::string_view("scd").find(name[3]) != std::string_view::npos));
-}
 
 std::string Quote(std::string_view name) {
     std::string text = "\"";
@@ -76,11 +58,11 @@ std::optional<std::string> TConversionVerifier::UnwritableName(const TFormValues
             objects.pop_back();
             break;
         case TFormItemKind::Property:
-            if (!IsIdentifier(name, true) || IsKeyword(name))
+            if (!ReadsAsPropertyName(name))
                 return "the property name " + Quote(name) + where() + " is not an identifier";
             break;
         case TFormItemKind::Ident:
-            if (!IsIdentifier(name, true) || IsFloatWord(name))
+            if (!ReadsAsIdentValue(name))
                 return "the identifier value " + Quote(name) + where() + " is not an identifier";
             break;
         case TFormItemKind::Member: {

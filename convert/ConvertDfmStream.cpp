@@ -8,14 +8,13 @@ TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage, TStringMode
     const std::int64_t start = input.Position();
     const auto convert = [&](bool utf8SetMembers) {
         SkipResourceHeader(input);
-        TFormStreamReader reader(input, codePage);
-        reader.CheckSignature();
+        TFormStreamReader reader(input);
 
         TDfmText result;
         // Room for the byte-order mark in front, so the finished text is one contiguous block.
         result.FBuffer.Append("\xEF\xBB\xBF", 3);
-        TDfmTextWriter writer(reader, result.FBuffer, strings, utf8SetMembers);
-        writer.WriteObject();
+        TDfmTextWriter writer(result.FBuffer, codePage, strings, utf8SetMembers);
+        writer.Write(reader);
         result.FStart = writer.NeedsUtf8() ? 0 : 3;
         result.FFindings.CodePage = codePage.Number();
         result.FFindings.DifferingCharacters =

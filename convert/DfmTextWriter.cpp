@@ -1,64 +1,19 @@
 #include "DfmTextWriter.h"
 
 #include "CodePage.h"
-#include "Exceptions.h"
 #include "FloatText.h"
+#include "HexText.h"
 #include "Utf8.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace vesk {
 
 namespace {
 
-// Two upper-case hexadecimal digits per byte value.
-struct THexTable {
-    char Digits[256][2];
-    THexTable() {
-        const char* hex = "0123456789ABCDEF";
-        for (int b = 0; b < 256; ++b) {
-            Digits[b][0] = hex[b >> 4];
-            Digits[b][1] = hex[b & 15];
-        }
-    }
-};
-const THexTable HexTable;
-
-constexpr std::size_t LineUnits = 64;  // units of a string on one output line
-constexpr std::size_t ChunkBytes = 32; // bytes of a binary block on one output line
-
-// Writes count bytes as 2 * count upper-case hexadecimal digits, high nibble first. Binary blocks
-// make up most of a large form, so this runs 16 bytes at a time where it can.
-void WriteHex(const unsigned char* bytes, std::size_t count, char* out) {
-    std::size_t i = 0;
-#ifdef __SSE2__
-    const __m128i low = _mm_set1_epi8(0x0F);
-    const __m128i nine = _mm_set1_epi8(9);
-    const __m128i digit0 = _mm_set1_epi8('0');
-    const __m128i letterGap = _mm_set1_epi8('A' - '0' - 10);
-    const auto digits = [&](__m128i nibbles) {
-        const __m128i gap = _mm_and_si128(_mm_cmpgt_epi8(nibbles, nine), letterGap);
-        return _mm_add_epi8(_mm_add_epi8(nibbles, digit0), gap);
-    };
-    for (; i + 16 <= count; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const __m128i hi = _mm_and_si128(_mm_srli_epi16(v, 4), low);
-        const __m128i lo = _mm_and_si128(v, low);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i),
-                         digits(_mm_unpacklo_epi8(hi, lo)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 16),
-                         digits(_mm_unpackhi_epi8(hi, lo)));
-    }
-#endif
-    for (; i < count; ++i)
-        std::memcpy(out + 2 * i, HexTable.Digits[bytes[i]], 2);
-}
+constexpr std::size_t LineUnits = 64; // units of a string on one output line
 
 bool IsSpecial(unsigned unit) {
     return unit < 32 || unit == 39 || unit > 127;
@@ -66,13 +21,13 @@ bool IsSpecial(unsigned unit) {
 
 } // namespace
 
-TDfmTextWriter::TDfmTextWriter(TFormStreamReader& reader, TTextBuffer& text, TStringMode strings,
+TDfmTextWriter::TDfmTextWriter(TTextBuffer& text, const TCodePage& codePage, TStringMode strings,
                                bool utf8SetMembers)
-    : FReader(reader), FText(text), FStrings(strings),
+    : FText(text), FCodePage(codePage), FStrings(strings),
       FUtf8SetMembers(utf8SetMembers || strings == TStringMode::Utf8) {}
 
-void TDfmTextWriter::Enter() {
-    if (++FDepth > MaxNestingDepth) RaiseNestingTooDeep();
+void TDfmTextWriter::Write(TFormStreamReader& reader) {
+    TFormWalker<TDfmTextWriter>(reader, *this).WalkForm();
 }
 
 void TDfmTextWriter::Indentation() {
@@ -96,55 +51,40 @@ void TDfmTextWriter::WriteIdentifier(std::string_view utf8) {
     if (!FNeedsUtf8 && !IsAscii(utf8)) FNeedsUtf8 = true;
 }
 
-void TDfmTextWriter::WriteObject() {
-    Enter();
-    const TObjectPrefix prefix = FReader.ReadObjectPrefix();
-    std::string className;
-    FReader.ReadNameBytes(className);
-    FReader.ReadNameBytes(FBytes);
-    FObjectName = FBytes.empty() ? className : FBytes;
-
+void TDfmTextWriter::BeginObject(const TObjectHeader& header) {
+    FObjectName = header.Named();
     Indentation();
-    if (prefix.Flags & ffInherited)
-        Literal("inherited ");
-    else if (prefix.Flags & ffInline)
-        Literal("inline ");
-    else
-        Literal("object ");
-    if (!FBytes.empty()) {
-        WriteIdentifier(FBytes);
+    Literal(HeaderKeyword(header.Prefix.Flags));
+    Literal(" ");
+    if (!header.ObjectName.empty()) {
+        WriteIdentifier(header.ObjectName);
         Literal(": ");
     }
-    WriteIdentifier(className);
-    if (prefix.Flags & ffChildPos) {
+    WriteIdentifier(header.ClassName);
+    if (header.Prefix.Flags & ffChildPos) {
         Literal(" [");
-        Decimal(prefix.ChildPos);
+        Decimal(header.Prefix.ChildPos);
         Literal("]");
     }
     CrLf();
-
     ++FIndent;
-    while (!FReader.AtListEnd())
-        WriteProperty();
-    FReader.ExpectKind(0);
-    while (!FReader.AtListEnd())
-        WriteObject();
-    FReader.ExpectKind(0);
+}
+
+void TDfmTextWriter::EndObject() {
     --FIndent;
     Indentation();
     Literal("end\r\n");
-    Leave();
 }
 
-void TDfmTextWriter::WriteProperty() {
+void TDfmTextWriter::BeginProperty(std::string_view name, int depth) {
     Indentation();
-    FReader.ReadNameBytes(FPropertyName);
-    WriteIdentifier(FPropertyName);
+    WriteIdentifier(name);
     Literal(" = ");
     // The root's Font.Charset is found before the conversion, to choose the code page.
-    FInCharset =
-        IsCharsetProperty(FPropertyName) && (FDepth > 1 || FPropertyName != "Font.Charset");
-    WriteValue();
+    FInCharset = IsCharsetProperty(name) && (depth > 1 || name != "Font.Charset");
+}
+
+void TDfmTextWriter::EndProperty() {
     FInCharset = false;
     CrLf();
 }
@@ -156,218 +96,119 @@ void TDfmTextWriter::NoteCharset(const TFormCharset* charset) {
     FCharsets.push_back({charset, FObjectName});
 }
 
-void TDfmTextWriter::WriteValue() {
-    const std::uint8_t raw = FReader.PeekKind();
-    const std::uint8_t k = raw & 0x7F;
-    // Typed reads compare the whole kind byte: a high bit fails them.
-    const auto takeExactly = [&] {
-        if (FReader.TakeKind() != k) throw EReadError("Invalid property value");
-    };
-    switch (k) {
-    case vaNull:
-    case vaFalse:
-    case vaTrue:
-    case vaNil:
-        FReader.TakeKind();
-        WriteIdentifier(k == vaNull    ? "Null"
-                        : k == vaFalse ? "False"
-                        : k == vaTrue  ? "True"
-                                       : "nil");
-        break;
-    case vaIdent:
-        FReader.TakeKind();
-        FBytes.clear();
-        FReader.ReadString(FReader.TakeKind(), FBytes);
-        if (FInCharset) NoteCharset(FindCharset(FBytes));
-        WriteIdentifier(IsAscii(FBytes) ? FBytes : RepairUtf8(FBytes));
-        break;
-    case vaList:
-        WriteList();
-        break;
-    case vaInt8:
-    case vaInt16:
-    case vaInt32: {
-        const std::int32_t value = FReader.ReadIntValue();
-        if (FInCharset) NoteCharset(FindCharset(value));
-        Decimal(value);
-        break;
-    }
-    case vaExtended:
-    case vaDouble: {
-        std::string digits;
-        AppendFixedFloat(digits, FReader.ReadFloatValue());
-        Literal(digits);
-        break;
-    }
-    case vaString:
-    case vaLString: {
-        takeExactly();
-        const std::int32_t n = k == vaString ? FReader.TakeKind() : FReader.ReadInt32();
-        FBytes.clear();
-        FReader.ReadString(static_cast<std::size_t>(std::max(0, n)), FBytes);
-        WriteByteString(FBytes);
-        break;
-    }
-    case vaBinary:
-        WriteBinary();
-        break;
-    case vaSet:
-        WriteSet();
-        break;
-    case vaCollection:
-        WriteCollection();
-        break;
-    case vaSingle:
-    case vaCurrency:
-    case vaDate: {
-        std::string digits;
-        if (k == vaSingle) {
-            AppendGeneralFloat(digits, TExtended::FromSingle(FReader.ReadSingleValue()));
-            digits += 's';
-        } else if (k == vaCurrency) {
-            AppendGeneralFloat(digits, TExtended::FromInt64(FReader.ReadCurrencyValue()));
-            digits += 'c';
-        } else {
-            AppendGeneralFloat(digits, TExtended::FromDouble(FReader.ReadDateValue()));
-            digits += 'd';
-        }
-        Literal(digits);
-        break;
-    }
-    case vaWString: {
-        takeExactly();
-        const std::size_t units = static_cast<std::size_t>(std::max(0, FReader.ReadInt32()));
-        FBytes.clear();
-        FReader.ReadString(units * 2, FBytes);
-        FUnits.resize(units);
-        const auto* b = reinterpret_cast<const unsigned char*>(FBytes.data());
-        for (std::size_t i = 0; i < units; ++i)
-            FUnits[i] = static_cast<char16_t>(b[2 * i] | b[2 * i + 1] << 8);
-        if (FStrings == TStringMode::Utf8)
-            WriteUtf8String(FUnits.data(), FUnits.size());
-        else
-            WriteString(FUnits.data(), FUnits.size());
-        break;
-    }
-    case vaUTF8String: {
-        takeExactly();
-        FBytes.clear();
-        FReader.ReadString(static_cast<std::size_t>(std::max(0, FReader.ReadInt32())), FBytes);
-        FUnits = DecodeUtf8Strict(FBytes).value_or(std::u16string());
-        if (FStrings == TStringMode::Utf8)
-            WriteUtf8String(FUnits.data(), FUnits.size());
-        else
-            WriteString(FUnits.data(), FUnits.size());
-        break;
-    }
-    case vaInt64:
-        Decimal(FReader.ReadInt64Value());
-        break;
-    default:
-        throw EReadError("Error reading " + FObjectName + "." + FPropertyName + ": " +
-                         std::to_string(k));
-    }
+void TDfmTextWriter::Ident(TValueType kind, std::string_view text) {
+    if (kind == vaIdent && FInCharset) NoteCharset(FindCharset(text));
+    WriteIdentifier(text);
 }
 
-void TDfmTextWriter::WriteList() {
-    FReader.TakeKind();
-    Enter();
+void TDfmTextWriter::Integer(TValueType kind, std::int64_t value) {
+    if (kind != vaInt64 && FInCharset) NoteCharset(FindCharset(static_cast<int>(value)));
+    Decimal(value);
+}
+
+void TDfmTextWriter::Float(const TBinaryFloat& value) {
+    FDigits.clear();
+    const TFloatKind kind = FloatKindOf(value.Kind);
+    if (kind == TFloatKind::Fixed)
+        AppendFixedFloat(FDigits, value.Value());
+    else
+        AppendGeneralFloat(FDigits, value.Value());
+    Literal(FDigits);
+    Literal(FloatSuffix(kind));
+}
+
+void TDfmTextWriter::WideString(TValueType, std::u16string_view units) {
+    if (FStrings == TStringMode::Utf8)
+        WriteUtf8String(units.data(), units.size());
+    else
+        WriteString(units.data(), units.size());
+}
+
+void TDfmTextWriter::BeginList() {
     Literal("(");
     ++FIndent;
-    while (!FReader.AtListEnd()) {
-        LineBreak();
-        WriteValue();
-    }
-    FReader.ExpectKind(0);
+}
+
+void TDfmTextWriter::EndList() {
     --FIndent;
     Literal(")");
-    Leave();
 }
 
-void TDfmTextWriter::WriteSet() {
-    FReader.TakeKind();
+void TDfmTextWriter::BeginSet() {
     Literal("[");
-    const TCodePage& codePage = FReader.CodePage();
-    for (bool first = true;; first = false) {
-        FReader.ReadNameBytes(FBytes);
-        if (FBytes.empty()) break;
-        if (!first) Literal(", ");
-        // Members are written in the system code page, as IDEs before Unicode write them, except
-        // where the text is read as UTF-8 as a whole (see TTextFormReader::TOptions).
-        if (IsAscii(FBytes)) {
-            Literal(FBytes);
-        } else if (FUtf8SetMembers) {
-            WriteIdentifier(FBytes);
-        } else {
-            FUsedCodePage = true;
-            FCodePageMembers = true;
-            Literal(codePage.Encode(Utf8ToUtf16(FBytes)));
-        }
-    }
-    Literal("]");
+    FFirstMember = true;
 }
 
-void TDfmTextWriter::WriteCollection() {
-    FReader.TakeKind();
-    Enter();
+void TDfmTextWriter::SetMember(std::string_view name) {
+    if (!FFirstMember) Literal(", ");
+    FFirstMember = false;
+    // Members are written in the system code page, as IDEs before Unicode write them, except
+    // where the text is read as UTF-8 as a whole (see TTextFormReader::TOptions).
+    if (IsAscii(name)) {
+        Literal(name);
+    } else if (FUtf8SetMembers) {
+        WriteIdentifier(name);
+    } else {
+        FUsedCodePage = true;
+        FCodePageMembers = true;
+        Literal(FCodePage.Encode(Utf8ToUtf16(name)));
+    }
+}
+
+void TDfmTextWriter::BeginCollection() {
     Literal("<");
     ++FIndent;
-    while (!FReader.AtListEnd()) {
-        LineBreak();
-        Literal("item");
-        const std::uint8_t next = FReader.PeekKind();
-        if (next == vaInt8 || next == vaInt16 || next == vaInt32) {
-            Literal(" [");
-            WriteValue();
-            Literal("]");
-        }
-        CrLf();
-        FReader.ExpectKind(vaList);
-        ++FIndent;
-        while (!FReader.AtListEnd())
-            WriteProperty();
-        FReader.ExpectKind(0);
-        --FIndent;
-        Indentation();
-        Literal("end");
-    }
-    FReader.ExpectKind(0);
-    --FIndent;
-    Literal(">");
-    Leave();
 }
 
-void TDfmTextWriter::WriteBinary() {
-    FReader.TakeKind();
+void TDfmTextWriter::BeginItem(const TItemIndex* index) {
+    LineBreak();
+    Literal("item");
+    if (index) {
+        Literal(" [");
+        Integer(index->Kind, index->Value);
+        Literal("]");
+    }
+    CrLf();
+    ++FIndent;
+}
+
+void TDfmTextWriter::EndItem() {
+    --FIndent;
+    Indentation();
+    Literal("end");
+}
+
+void TDfmTextWriter::EndCollection() {
+    --FIndent;
+    Literal(">");
+}
+
+void TDfmTextWriter::BeginBinary(std::size_t count) {
     Literal("{");
     ++FIndent;
-    std::int64_t n = FReader.ReadInt32();
-    const bool multiLine = n >= static_cast<std::int64_t>(ChunkBytes);
-    // Each chunk's line break, indentation and digits are written through one reservation.
-    const std::size_t lead = multiLine ? 2 + static_cast<std::size_t>(FIndent) * 2 : 0;
-    unsigned char local[ChunkBytes];
-    while (n > 0) {
-        const std::size_t c = static_cast<std::size_t>(std::min<std::int64_t>(n, ChunkBytes));
-        const unsigned char* bytes = FReader.Borrow(c);
-        if (!bytes) {
-            FReader.ReadBytes(local, c);
-            bytes = local;
-        }
-        char* out = FText.Grow(lead + 2 * c);
-        if (multiLine) {
-            out[0] = '\r';
-            out[1] = '\n';
-            std::memset(out + 2, ' ', lead - 2);
-        }
-        WriteHex(bytes, c, out + lead);
-        FText.Advance(lead + 2 * c);
-        n -= static_cast<std::int64_t>(c);
+    // A block of a chunk or more puts each chunk on its own line, decided once.
+    FBinaryLead = count >= BinaryChunk ? 2 + static_cast<std::size_t>(FIndent) * 2 : 0;
+}
+
+// Each chunk's line break, indentation and digits are written through one reservation.
+void TDfmTextWriter::BinaryBytes(TStreamBytes piece) {
+    const std::size_t c = piece.Bytes.size();
+    char* out = FText.Grow(FBinaryLead + 2 * c);
+    if (FBinaryLead > 0) {
+        out[0] = '\r';
+        out[1] = '\n';
+        std::memset(out + 2, ' ', FBinaryLead - 2);
     }
+    EncodeHex(reinterpret_cast<const unsigned char*>(piece.Bytes.data()), c, out + FBinaryLead);
+    FText.Advance(FBinaryLead + 2 * c);
+}
+
+void TDfmTextWriter::EndBinary() {
     --FIndent;
     Literal("}");
 }
 
-void TDfmTextWriter::WriteByteString(const std::string& bytes) {
+void TDfmTextWriter::WriteByteString(std::string_view bytes) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     if (IsAscii(bytes)) {
         // The same text in every mode, but that the readable one escapes DEL.
@@ -385,27 +226,17 @@ void TDfmTextWriter::WriteByteString(const std::string& bytes) {
         return;
     }
     // One UTF-16 unit per character; a byte that forms no character keeps its byte value.
-    const TCodePage& codePage = FReader.CodePage();
     FUnits.resize(bytes.size());
     FRawBytes.clear();
     std::size_t n = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        char16_t unit = b[i];
-        if (b[i] > 127) {
-            const char16_t pair = codePage.IsLeadByte(b[i]) && i + 1 < bytes.size()
-                                      ? codePage.DecodePair(b[i], b[i + 1])
-                                      : 0;
-            if (pair != 0) {
-                unit = pair;
-                ++i;
-            } else if (codePage.DecodeSingle(b[i]) != u'\uFFFD') {
-                unit = codePage.DecodeSingle(b[i]);
-            } else {
-                FRawBytes.resize(bytes.size());
-                FRawBytes[n] = 1;
-            }
+    for (std::size_t i = 0; i < bytes.size(); ++n) {
+        const TByteCharacter c = FCodePage.CharacterAt(b + i, bytes.size() - i);
+        if (!c.Formed) {
+            FRawBytes.resize(bytes.size());
+            FRawBytes[n] = 1;
         }
-        FUnits[n++] = unit;
+        FUnits[n] = c.Unit;
+        i += c.Length;
     }
     if (FStrings == TStringMode::Utf8)
         WriteUtf8String(FUnits.data(), n, FRawBytes.empty() ? nullptr : FRawBytes.data());
@@ -421,7 +252,6 @@ template <class Unit> void TDfmTextWriter::WriteString(const Unit* units, std::s
         Literal("''");
         return;
     }
-    const TCodePage& codePage = FReader.CodePage();
     ++FIndent;
     if (count > LineUnits) LineBreak();
     std::size_t i = 0, j = 0;
@@ -430,16 +260,13 @@ template <class Unit> void TDfmTextWriter::WriteString(const Unit* units, std::s
         if (IsSpecial(units[i])) {
             unsigned value = units[i];
             if constexpr (sizeof(Unit) == 1) {
-                const char16_t pair = codePage.IsLeadByte(units[i]) && i + 1 < count
-                                          ? codePage.DecodePair(units[i], units[i + 1])
-                                          : 0;
-                if (pair != 0) {
-                    value = pair;
+                const TByteCharacter c = FCodePage.CharacterAt(units + i, count - i);
+                if (c.Length == 2) {
+                    value = c.Unit;
                     ++i;
-                } else if (value > 127) {
+                } else if (c.Formed && c.Unit != value) {
                     // Unicode IDEs read this escape as the unit of the byte's value.
-                    const char16_t unit = codePage.DecodeSingle(units[i]);
-                    if (unit != u'\uFFFD' && unit != value) ++FDiffering;
+                    ++FDiffering;
                 }
             }
             ++i;
@@ -511,23 +338,7 @@ void TDfmTextWriter::WriteUtf8String(const char16_t* units, std::size_t count,
                     FText.Append(static_cast<char>(c));
                 } else {
                     FNeedsUtf8 = true;
-                    char* p = FText.Grow(4);
-                    if (c < 0x800) {
-                        p[0] = static_cast<char>(0xC0 | c >> 6);
-                        p[1] = static_cast<char>(0x80 | (c & 0x3F));
-                        FText.Advance(2);
-                    } else if (c < 0x10000) {
-                        p[0] = static_cast<char>(0xE0 | c >> 12);
-                        p[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-                        p[2] = static_cast<char>(0x80 | (c & 0x3F));
-                        FText.Advance(3);
-                    } else {
-                        p[0] = static_cast<char>(0xF0 | c >> 18);
-                        p[1] = static_cast<char>(0x80 | (c >> 12 & 0x3F));
-                        p[2] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-                        p[3] = static_cast<char>(0x80 | (c & 0x3F));
-                        FText.Advance(4);
-                    }
+                    FText.Advance(EncodeUtf8(c, FText.Grow(4)));
                 }
                 i += step;
             } while (i < count && i - j < LineUnits && (step = plain(i)) != 0);
