@@ -190,19 +190,6 @@ void TDfmTextWriter::BeginBinary(std::size_t count) {
     FBinaryLead = count >= BinaryChunk ? 2 + static_cast<std::size_t>(FIndent) * 2 : 0;
 }
 
-// Each chunk's line break, indentation and digits are written through one reservation.
-void TDfmTextWriter::BinaryBytes(TStreamBytes piece) {
-    const std::size_t c = piece.Bytes.size();
-    char* out = FText.Grow(FBinaryLead + 2 * c);
-    if (FBinaryLead > 0) {
-        out[0] = '\r';
-        out[1] = '\n';
-        std::memset(out + 2, ' ', FBinaryLead - 2);
-    }
-    EncodeHex(reinterpret_cast<const unsigned char*>(piece.Bytes.data()), c, out + FBinaryLead);
-    FText.Advance(FBinaryLead + 2 * c);
-}
-
 void TDfmTextWriter::EndBinary() {
     --FIndent;
     Literal("}");

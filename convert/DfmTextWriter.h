@@ -3,10 +3,12 @@
 
 #include "FormCharset.h"
 #include "FormWalker.h"
+#include "HexText.h"
 #include "StringMode.h"
 #include "TextBuffer.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -61,7 +63,18 @@ public:
     void EndItem();
     void EndCollection();
     void BeginBinary(std::size_t count);
-    void BinaryBytes(TStreamBytes piece);
+    // Each chunk's line break, indentation and digits are written through one reservation.
+    void BinaryBytes(TStreamBytes piece) {
+        const std::size_t c = piece.Bytes.size();
+        char* out = FText.Grow(FBinaryLead + 2 * c);
+        if (FBinaryLead > 0) {
+            out[0] = '\r';
+            out[1] = '\n';
+            std::memset(out + 2, ' ', FBinaryLead - 2);
+        }
+        EncodeHex(reinterpret_cast<const unsigned char*>(piece.Bytes.data()), c, out + FBinaryLead);
+        FText.Advance(FBinaryLead + 2 * c);
+    }
     void EndBinary();
 
 private:

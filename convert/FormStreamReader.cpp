@@ -129,15 +129,6 @@ TStreamBytes TFormStreamReader::ReadView(std::size_t n, std::string& scratch) {
     return {scratch, false};
 }
 
-TStreamBytes TFormStreamReader::ReadPiece(std::size_t n) {
-    if (n == 0) return {};
-    if (FPos == FLen) Fill();
-    const std::size_t take = std::min(n, FLen - FPos);
-    const auto* p = reinterpret_cast<const char*>(FData + FPos);
-    FPos += take;
-    return {{p, take}, FData != FBuffer};
-}
-
 std::uint32_t TFormStreamReader::ReadUInt32() {
     unsigned char b[4];
     ReadBytes(b, 4);

@@ -110,8 +110,22 @@ public:
     // The next n bytes: where the buffer or the lent memory holds them all, in place; else
     // copied into scratch.
     TStreamBytes ReadView(std::size_t n, std::string& scratch);
+    // The next n bytes in place when the buffer holds them all (then consumed), else null.
+    const char* TakeInPlace(std::size_t n) {
+        if (FLen - FPos < n) return nullptr;
+        const auto* p = reinterpret_cast<const char*>(FData + FPos);
+        FPos += n;
+        return p;
+    }
     // Up to n of the next bytes, at least one when n > 0, in place: what the buffer holds.
-    TStreamBytes ReadPiece(std::size_t n);
+    TStreamBytes ReadPiece(std::size_t n) {
+        if (n == 0) return {};
+        if (FPos == FLen) Fill();
+        const std::size_t take = std::min(n, FLen - FPos);
+        const auto* p = reinterpret_cast<const char*>(FData + FPos);
+        FPos += take;
+        return {{p, take}, FData != FBuffer};
+    }
 
 private:
     void Fill();

@@ -46,9 +46,9 @@ struct TItemIndex {
 //   BeginCollection()  EndCollection()
 //   BeginItem(index)  EndItem()                 index null when the item has none
 //   BeginBinary(count)  BinaryBytes(piece)  EndBinary()
-// BinaryChunk: a block comes in pieces of exactly that many bytes (the last one shorter), copied
-// only where one straddles the end of the buffer; 0: in as few pieces as can be had without a
-// copy (one lasting piece when the source lends its memory).
+// BinaryChunk: a block comes in pieces of exactly that many bytes (the last one shorter), in
+// place but where one straddles the end of the buffer, never lasting; 0: in as few pieces as can
+// be had without a copy (one lasting piece when the source lends its memory).
 // Skipping: a kind the walk cannot read (above 21, or a typed kind with the top bit set) is
 // taken as one byte without payload instead of raising, as a skip must to find the value's end.
 struct TFormVisitor {
@@ -370,13 +370,12 @@ private:
             char local[chunk];
             while (n > 0) {
                 const std::size_t c = n < chunk ? n : chunk;
-                TStreamBytes piece = FReader.ReadPiece(c);
-                if (piece.Bytes.size() < c) {
-                    std::memcpy(local, piece.Bytes.data(), piece.Bytes.size());
-                    FReader.ReadBytes(local + piece.Bytes.size(), c - piece.Bytes.size());
-                    piece = {{local, c}, false};
+                const char* bytes = FReader.TakeInPlace(c);
+                if (!bytes) {
+                    FReader.ReadBytes(local, c);
+                    bytes = local;
                 }
-                FVisitor.BinaryBytes(piece);
+                FVisitor.BinaryBytes({{bytes, c}, false});
                 n -= c;
             }
         } else {

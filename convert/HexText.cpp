@@ -1,7 +1,5 @@
 #include "HexText.h"
 
-#include <cstring>
-
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -12,46 +10,7 @@ namespace {
 
 constexpr char Digits[] = "0123456789ABCDEF";
 
-// Two digits per byte value.
-struct THexTable {
-    char Pairs[256][2];
-    THexTable() {
-        for (int b = 0; b < 256; ++b) {
-            Pairs[b][0] = Digits[b >> 4];
-            Pairs[b][1] = Digits[b & 15];
-        }
-    }
-};
-const THexTable HexTable;
-
 } // namespace
-
-// Binary blocks make up most of a large form, so both directions take 16 bytes at a time
-// where they can.
-void EncodeHex(const unsigned char* bytes, std::size_t count, char* out) {
-    std::size_t i = 0;
-#ifdef __SSE2__
-    const __m128i low = _mm_set1_epi8(0x0F);
-    const __m128i nine = _mm_set1_epi8(9);
-    const __m128i digit0 = _mm_set1_epi8('0');
-    const __m128i letterGap = _mm_set1_epi8('A' - '0' - 10);
-    const auto digits = [&](__m128i nibbles) {
-        const __m128i gap = _mm_and_si128(_mm_cmpgt_epi8(nibbles, nine), letterGap);
-        return _mm_add_epi8(_mm_add_epi8(nibbles, digit0), gap);
-    };
-    for (; i + 16 <= count; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const __m128i hi = _mm_and_si128(_mm_srli_epi16(v, 4), low);
-        const __m128i lo = _mm_and_si128(v, low);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i),
-                         digits(_mm_unpacklo_epi8(hi, lo)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 16),
-                         digits(_mm_unpackhi_epi8(hi, lo)));
-    }
-#endif
-    for (; i < count; ++i)
-        std::memcpy(out + 2 * i, HexTable.Pairs[bytes[i]], 2);
-}
 
 void AppendHex(std::string& out, std::string_view bytes) {
     const std::size_t at = out.size();
