@@ -4,7 +4,7 @@
 #include "ConvertDfmToText.h"
 #include "Exceptions.h"
 #include "FileMessage.h"
-#include "FormFileReader.h"
+#include "FormFile.h"
 #include "FormInput.h"
 #include "FormPaths.h"
 #include "GitAttributes.h"
@@ -62,7 +62,7 @@ int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
                     WarnOfEolConversion(gitAttributes, path, out, err);
                 }
             } else {
-                const std::string text = TFormFileReader::ReadAll(*input);
+                const std::string text = TFormFile::ReadAll(*input);
                 RefuseEmptyForm(text);
                 TTextFormReader::Read(text, codePage, path, readOptions);
                 continue;

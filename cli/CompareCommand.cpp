@@ -5,7 +5,7 @@
 #include "FileMessage.h"
 #include "FormCharset.h"
 #include "FormComparer.h"
-#include "FormFileReader.h"
+#include "FormFile.h"
 #include "FormInput.h"
 
 #include <charconv>
@@ -33,11 +33,11 @@ const TFormCharset* RootCharset(const TFormValues& values) {
 TFormValues ReadForm(const std::string& path, const TCliOptions& options) {
     const std::string content = ReadInput(path, options.StandardInput);
     RefuseEmptyForm(content);
-    TFormValues values = TFormFileReader::Read(content, TCodePage::Get(options.CodePage), path);
+    TFormValues values = TFormFile::Read(content, TCodePage::Get(options.CodePage), path);
     if (!options.CodePageFromForm) return values;
     const TFormCharset* charset = RootCharset(values);
     if (!charset || charset->CodePage == options.CodePage) return values;
-    return TFormFileReader::Read(content, TCodePage::Get(charset->CodePage), path);
+    return TFormFile::Read(content, TCodePage::Get(charset->CodePage), path);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Stream.h"
 #include "StringMode.h"
 #include "TextBuffer.h"
+#include "TextOptions.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,13 +20,6 @@
 namespace vesk {
 
 struct TReplaceFaults;
-
-// How a binary form becomes text.
-struct TTextOptions {
-    unsigned CodePage = 0;         // of the 8-bit strings; 0: the system code page
-    bool CodePageFromForm = false; // take it from the root's Font.Charset when that names one
-    TStringMode Strings = TStringMode::Bytes;
-};
 
 // What a conversion learnt about the form besides its text.
 struct TTextFindings {
@@ -56,7 +50,6 @@ struct TTextFindings {
 class TDfmText {
 public:
     std::string_view Bytes() const { return FBuffer.View().substr(FStart); }
-    bool HasByteOrderMark() const { return FStart == 0; }
 
     const TTextFindings& Findings() const { return FFindings; }
 

@@ -1,6 +1,7 @@
 #include "FormCharset.h"
 
 #include "Exceptions.h"
+#include "FormValues.h"
 #include "FormWalker.h"
 #include "TextLexicon.h"
 
@@ -62,6 +63,20 @@ const TFormCharset* FindCharset(std::string_view name) {
 const TFormCharset* FindCharset(int number) {
     for (const auto& charset : Charsets) {
         if (charset.Number == number) return &charset;
+    }
+    return nullptr;
+}
+
+const TFormCharset* RootFormCharset(const TFormValues& values) {
+    int depth = 0;
+    for (std::size_t i = 0; i + 1 < values.Items.size(); ++i) {
+        const TFormItem& item = values.Items[i];
+        if (item.Kind == TFormItemKind::Object && ++depth > 1) return nullptr;
+        if (item.Kind != TFormItemKind::Property || values.Name(item) != "Font.Charset") continue;
+        const TFormItem& value = values.Items[i + 1];
+        if (value.Kind == TFormItemKind::Ident) return FindCharset(values.Name(value));
+        if (value.Kind == TFormItemKind::Integer) return FindCharset(static_cast<int>(value.Int));
+        return nullptr;
     }
     return nullptr;
 }

@@ -1,4 +1,4 @@
-#include "DfmTextWriter.h"
+#include "TextFormWriter.h"
 
 #include "CodePage.h"
 #include "FloatText.h"
@@ -21,37 +21,37 @@ bool IsSpecial(unsigned unit) {
 
 } // namespace
 
-TDfmTextWriter::TDfmTextWriter(TTextBuffer& text, const TCodePage& codePage, TStringMode strings,
-                               bool utf8SetMembers)
+TTextFormWriter::TTextFormWriter(TTextBuffer& text, const TCodePage& codePage, TStringMode strings,
+                                 bool utf8SetMembers)
     : FText(text), FCodePage(codePage), FStrings(strings),
       FUtf8SetMembers(utf8SetMembers || strings == TStringMode::Utf8) {}
 
-void TDfmTextWriter::Write(TFormStreamReader& reader) {
-    TFormWalker<TDfmTextWriter>(reader, *this).WalkForm();
+void TTextFormWriter::Write(TFormStreamReader& reader) {
+    TFormWalker<TTextFormWriter>(reader, *this).WalkForm();
 }
 
-void TDfmTextWriter::Indentation() {
+void TTextFormWriter::Indentation() {
     const std::size_t n = static_cast<std::size_t>(FIndent) * 2;
     std::memset(FText.Grow(n), ' ', n);
     FText.Advance(n);
 }
 
-void TDfmTextWriter::LineBreak() {
+void TTextFormWriter::LineBreak() {
     CrLf();
     Indentation();
 }
 
-void TDfmTextWriter::Decimal(std::int64_t value) {
+void TTextFormWriter::Decimal(std::int64_t value) {
     char* out = FText.Grow(24);
     FText.Advance(static_cast<std::size_t>(std::to_chars(out, out + 24, value).ptr - out));
 }
 
-void TDfmTextWriter::WriteIdentifier(std::string_view utf8) {
+void TTextFormWriter::WriteIdentifier(std::string_view utf8) {
     FText.Append(utf8);
     if (!FNeedsUtf8 && !IsAscii(utf8)) FNeedsUtf8 = true;
 }
 
-void TDfmTextWriter::BeginObject(const TObjectHeader& header) {
+void TTextFormWriter::BeginObject(const TObjectHeader& header) {
     FObjectName = header.Named();
     Indentation();
     Literal(HeaderKeyword(header.Prefix.Flags));
@@ -70,13 +70,13 @@ void TDfmTextWriter::BeginObject(const TObjectHeader& header) {
     ++FIndent;
 }
 
-void TDfmTextWriter::EndObject() {
+void TTextFormWriter::EndObject() {
     --FIndent;
     Indentation();
     Literal("end\r\n");
 }
 
-void TDfmTextWriter::BeginProperty(std::string_view name, int depth) {
+void TTextFormWriter::BeginProperty(std::string_view name, int depth) {
     Indentation();
     WriteIdentifier(name);
     Literal(" = ");
@@ -84,29 +84,29 @@ void TDfmTextWriter::BeginProperty(std::string_view name, int depth) {
     FInCharset = IsCharsetProperty(name) && (depth > 1 || name != "Font.Charset");
 }
 
-void TDfmTextWriter::EndProperty() {
+void TTextFormWriter::EndProperty() {
     FInCharset = false;
     CrLf();
 }
 
-void TDfmTextWriter::NoteCharset(const TFormCharset* charset) {
+void TTextFormWriter::NoteCharset(const TFormCharset* charset) {
     if (!charset) return;
     for (const TNamedCharset& known : FCharsets)
         if (known.Charset == charset) return;
     FCharsets.push_back({charset, FObjectName});
 }
 
-void TDfmTextWriter::Ident(TValueType kind, std::string_view text) {
+void TTextFormWriter::Ident(TValueType kind, std::string_view text) {
     if (kind == vaIdent && FInCharset) NoteCharset(FindCharset(text));
     WriteIdentifier(text);
 }
 
-void TDfmTextWriter::Integer(TValueType kind, std::int64_t value) {
+void TTextFormWriter::Integer(TValueType kind, std::int64_t value) {
     if (kind != vaInt64 && FInCharset) NoteCharset(FindCharset(static_cast<int>(value)));
     Decimal(value);
 }
 
-void TDfmTextWriter::Float(const TBinaryFloat& value) {
+void TTextFormWriter::Float(const TBinaryFloat& value) {
     FDigits.clear();
     const TFloatKind kind = FloatKindOf(value.Kind);
     if (kind == TFloatKind::Fixed)
@@ -117,29 +117,29 @@ void TDfmTextWriter::Float(const TBinaryFloat& value) {
     Literal(FloatSuffix(kind));
 }
 
-void TDfmTextWriter::WideString(TValueType, std::u16string_view units) {
+void TTextFormWriter::WideString(TValueType, std::u16string_view units) {
     if (FStrings == TStringMode::Utf8)
         WriteUtf8String(units.data(), units.size());
     else
         WriteString(units.data(), units.size());
 }
 
-void TDfmTextWriter::BeginList() {
+void TTextFormWriter::BeginList() {
     Literal("(");
     ++FIndent;
 }
 
-void TDfmTextWriter::EndList() {
+void TTextFormWriter::EndList() {
     --FIndent;
     Literal(")");
 }
 
-void TDfmTextWriter::BeginSet() {
+void TTextFormWriter::BeginSet() {
     Literal("[");
     FFirstMember = true;
 }
 
-void TDfmTextWriter::SetMember(std::string_view name) {
+void TTextFormWriter::SetMember(std::string_view name) {
     if (!FFirstMember) Literal(", ");
     FFirstMember = false;
     // Members are written in the system code page, as IDEs before Unicode write them, except
@@ -155,12 +155,12 @@ void TDfmTextWriter::SetMember(std::string_view name) {
     }
 }
 
-void TDfmTextWriter::BeginCollection() {
+void TTextFormWriter::BeginCollection() {
     Literal("<");
     ++FIndent;
 }
 
-void TDfmTextWriter::BeginItem(const TItemIndex* index) {
+void TTextFormWriter::BeginItem(const TItemIndex* index) {
     LineBreak();
     Literal("item");
     if (index) {
@@ -172,30 +172,30 @@ void TDfmTextWriter::BeginItem(const TItemIndex* index) {
     ++FIndent;
 }
 
-void TDfmTextWriter::EndItem() {
+void TTextFormWriter::EndItem() {
     --FIndent;
     Indentation();
     Literal("end");
 }
 
-void TDfmTextWriter::EndCollection() {
+void TTextFormWriter::EndCollection() {
     --FIndent;
     Literal(">");
 }
 
-void TDfmTextWriter::BeginBinary(std::size_t count) {
+void TTextFormWriter::BeginBinary(std::size_t count) {
     Literal("{");
     ++FIndent;
     // A block of a chunk or more puts each chunk on its own line, decided once.
     FBinaryLead = count >= BinaryChunk ? 2 + static_cast<std::size_t>(FIndent) * 2 : 0;
 }
 
-void TDfmTextWriter::EndBinary() {
+void TTextFormWriter::EndBinary() {
     --FIndent;
     Literal("}");
 }
 
-void TDfmTextWriter::WriteByteString(std::string_view bytes) {
+void TTextFormWriter::WriteByteString(std::string_view bytes) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     if (IsAscii(bytes)) {
         // The same text in every mode, but that the readable one escapes DEL.
@@ -234,7 +234,7 @@ void TDfmTextWriter::WriteByteString(std::string_view bytes) {
 // The string rule: runs of plain units in quotes, every other unit as "#" and a number,
 // at most 64 units to an output line. An 8-bit string's double-byte character is one escape
 // of its UTF-16 value; its other bytes escape their byte value.
-template <class Unit> void TDfmTextWriter::WriteString(const Unit* units, std::size_t count) {
+template <class Unit> void TTextFormWriter::WriteString(const Unit* units, std::size_t count) {
     if (count == 0) {
         Literal("''");
         return;
@@ -288,8 +288,8 @@ template <class Unit> void TDfmTextWriter::WriteString(const Unit* units, std::s
 // IsEscapedInUtf8Text names and unpaired surrogates escaped, at most 64 units to a line. A
 // surrogate pair is never split between runs. Units marked in Raw stand for bytes that form no
 // character and are escaped too.
-void TDfmTextWriter::WriteUtf8String(const char16_t* units, std::size_t count,
-                                     const std::uint8_t* raw) {
+void TTextFormWriter::WriteUtf8String(const char16_t* units, std::size_t count,
+                                      const std::uint8_t* raw) {
     if (count == 0) {
         Literal("''");
         return;
@@ -340,7 +340,7 @@ void TDfmTextWriter::WriteUtf8String(const char16_t* units, std::size_t count,
     --FIndent;
 }
 
-template void TDfmTextWriter::WriteString(const unsigned char*, std::size_t);
-template void TDfmTextWriter::WriteString(const char16_t*, std::size_t);
+template void TTextFormWriter::WriteString(const unsigned char*, std::size_t);
+template void TTextFormWriter::WriteString(const char16_t*, std::size_t);
 
 } // namespace vesk

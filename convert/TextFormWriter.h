@@ -18,14 +18,14 @@ class TCodePage;
 
 // The text writer: a visitor of TFormWalker that writes each item as the walk meets it. Holds
 // the text, the indent level, the needs-UTF-8 flag and what the conversion learns besides.
-class TDfmTextWriter : public TFormVisitor {
+class TTextFormWriter : public TFormVisitor {
 public:
     // Binary blocks are written 32 bytes to a line.
     static constexpr std::size_t BinaryChunk = 32;
 
     // Utf8SetMembers writes non-ASCII set members in UTF-8, as the utf8 mode always does.
-    TDfmTextWriter(TTextBuffer& text, const TCodePage& codePage,
-                   TStringMode strings = TStringMode::Bytes, bool utf8SetMembers = false);
+    TTextFormWriter(TTextBuffer& text, const TCodePage& codePage,
+                    TStringMode strings = TStringMode::Bytes, bool utf8SetMembers = false);
 
     // The signature and the root object, from the reader standing at the signature.
     void Write(TFormStreamReader& reader);

@@ -1,4 +1,4 @@
-#include "DfmBinaryWriter.h"
+#include "BinaryFormWriter.h"
 
 #include "CodePage.h"
 #include "DecimalFloat.h"
@@ -34,7 +34,7 @@ void AppendDecoded(std::u16string& units, std::string_view bytes, const TCodePag
 
 } // namespace
 
-void TDfmBinaryWriter::ResolveStrings(TFormValues& values, TStringMode strings) {
+void TBinaryFormWriter::ResolveStrings(TFormValues& values, TStringMode strings) {
     const TCodePage& codePage = TCodePage::Get(values.CodePage);
     const bool escapedBytes = strings == TStringMode::Bytes;
     std::string bytes, encoded, run;
@@ -91,8 +91,8 @@ void TDfmBinaryWriter::ResolveStrings(TFormValues& values, TStringMode strings) 
     }
 }
 
-std::string TDfmBinaryWriter::Write(const TFormValues& values) {
-    TDfmBinaryWriter writer(values);
+std::string TBinaryFormWriter::Write(const TFormValues& values) {
+    TBinaryFormWriter writer(values);
     writer.FOut.append("TPF0", 4);
     writer.WriteItems();
 
@@ -116,12 +116,12 @@ std::string TDfmBinaryWriter::Write(const TFormValues& values) {
     return header + writer.FOut;
 }
 
-void TDfmBinaryWriter::Int(std::uint64_t value, int bytes) {
+void TBinaryFormWriter::Int(std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         Byte(static_cast<unsigned>(value >> (8 * i) & 0xFF));
 }
 
-void TDfmBinaryWriter::Integer(std::int64_t value) {
+void TBinaryFormWriter::Integer(std::int64_t value) {
     const auto bits = static_cast<std::uint64_t>(value);
     if (value >= -128 && value <= 127) {
         Byte(vaInt8);
@@ -139,7 +139,7 @@ void TDfmBinaryWriter::Integer(std::int64_t value) {
     }
 }
 
-void TDfmBinaryWriter::Name(std::string_view bytes, const char* what) {
+void TBinaryFormWriter::Name(std::string_view bytes, const char* what) {
     if (bytes.size() > 255)
         Refuse(std::string(what) + " '" + std::string(bytes.substr(0, 40)) +
                "...' is longer than 255 bytes");
@@ -149,7 +149,7 @@ void TDfmBinaryWriter::Name(std::string_view bytes, const char* what) {
 
 // The object tree: an object's properties end with a 0 byte before its first child (or its
 // end), its children with another.
-void TDfmBinaryWriter::WriteItems() {
+void TBinaryFormWriter::WriteItems() {
     std::vector<bool> inProperties; // per open object
     const auto& items = FValues.Items;
     for (std::size_t i = 0; i < items.size();) {
@@ -190,7 +190,7 @@ void TDfmBinaryWriter::WriteItems() {
     if (!inProperties.empty()) Refuse("an object does not end");
 }
 
-void TDfmBinaryWriter::WriteValue(std::size_t& i, bool inList) {
+void TBinaryFormWriter::WriteValue(std::size_t& i, bool inList) {
     const auto& items = FValues.Items;
     if (i >= items.size()) Refuse("a property without a value");
     const TFormItem& item = items[i++];
@@ -261,7 +261,7 @@ void TDfmBinaryWriter::WriteValue(std::size_t& i, bool inList) {
     }
 }
 
-void TDfmBinaryWriter::Float(const TFormItem& item) {
+void TBinaryFormWriter::Float(const TFormItem& item) {
     static constexpr struct {
         TFloatType Type;
         std::uint8_t ValueType;
@@ -280,7 +280,7 @@ void TDfmBinaryWriter::Float(const TFormItem& item) {
     if (kind.Type == TFloatType::Extended) Int(stored->SignExponent, 2);
 }
 
-void TDfmBinaryWriter::String(const TFormItem& item) {
+void TBinaryFormWriter::String(const TFormItem& item) {
     const std::string_view bytes = FValues.Bytes(item);
     if (item.StringForm() == TStringForm::Utf16) {
         Byte(vaWString);
