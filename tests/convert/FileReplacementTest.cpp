@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // After the backup is made the last check is the rename itself.
                       TChangeCase{"SavedByRenameAfterTheBackup", TReplaceStep::rsBackedUp,
                                   SaveByRename, false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 // On Windows the held file cannot be moved: the backup is a copy.
 TEST_F(ReplacementTest, WithoutHardLinksTheBackupIsMadeByMovingTheFileAside) {

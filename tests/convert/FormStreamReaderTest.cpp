@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Hex("00000000 20000000 FFFF0000 FFFF0000") + std::string(16, '\0'), -1},
         THeaderCase{"BareSignature", "TPF0" + std::string(20, '\0'), -1},
         THeaderCase{"Empty", "", -1}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(FormStreamReaderTest, SignatureIsChecked) {
     TMemoryStream good(std::string("TPF0"));

@@ -130,7 +130,8 @@ std::vector<TRealForm> RealForms(const std::filesystem::path& dir) {
             fields.push_back(line.substr(start, tab - start));
         fields.push_back(line.substr(start));
         if (fields.size() < 8) continue;
-        const unsigned codePage = fields[7] == "ascii" ? 1252 : std::stoul(fields[7]);
+        const auto codePage =
+            static_cast<unsigned>(fields[7] == "ascii" ? 1252 : std::stoul(fields[7]));
         forms.push_back(
             {fields[0], codePage, fields[0].find("ExFF2SimplePlannerU1") != std::string::npos});
     }
