@@ -25,8 +25,8 @@ TFinderBenchTree::TFinderBenchTree(int folders, int files, int formFiles, int ma
     std::vector<int> depth{0};
     std::vector<std::size_t> canNest{0}; // folders that may still take sub-folders
     for (int i = 1; i < folders; ++i) {
-        const std::size_t parent = canNest[std::uniform_int_distribution<std::size_t>(
-            0, canNest.size() - 1)(rng)];
+        const std::size_t parent =
+            canNest[std::uniform_int_distribution<std::size_t>(0, canNest.size() - 1)(rng)];
         const std::string path = paths[parent] + "Folder" + std::to_string(i) + "/";
         fs::create_directory(path);
         paths.push_back(path);

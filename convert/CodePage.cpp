@@ -236,7 +236,8 @@ TCodePage::TCodePage(unsigned number) : FNumber(number), FTables(std::make_uniqu
         for (int trail = 0; trail < 256; ++trail) {
             const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
             bool ok = false;
-            FTables->Pairs[static_cast<std::size_t>(lead << 8 | trail)] = native.DecodeOne(bytes, 2, ok);
+            FTables->Pairs[static_cast<std::size_t>(lead << 8 | trail)] =
+                native.DecodeOne(bytes, 2, ok);
         }
     }
 }

@@ -323,7 +323,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConvertDfmStreamTest, DeepButAllowedNestingConverts) {
     for (const int depth : {300, MaxNestingDepth - 1}) {
         const std::string text = ConvertBytes(Nested(depth, Hex("01"), Hex("00")), 1252);
-        EXPECT_NE(text.find(std::string(2 * static_cast<std::size_t>(depth), ' ') + "()"), std::string::npos) << depth;
+        EXPECT_NE(text.find(std::string(2 * static_cast<std::size_t>(depth), ' ') + "()"),
+                  std::string::npos)
+            << depth;
     }
 }
 

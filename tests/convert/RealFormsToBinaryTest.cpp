@@ -24,7 +24,7 @@ bool IsString(std::uint8_t kind) {
 
 TEST(RealFormsTest, BinaryToTextToBinaryKeepsEveryValue) {
     const auto dir = test::RealFormsDir();
-    if (dir.empty()) GTEST_SKIP() << "no real forms beside the project";
+    if (dir.empty()) GTEST_SKIP() << test::RealFormsMissing();
     for (const TStringMode mode : {TStringMode::Bytes, TStringMode::Unicode, TStringMode::Utf8}) {
         int forms = 0, identical = 0, preciser = 0;
         std::map<std::string, int> kindChanges; // "from->to": forms

@@ -118,6 +118,13 @@ std::filesystem::path RealFormsDir() {
     return std::filesystem::is_directory(dir, ignored) ? dir : std::filesystem::path();
 }
 
+std::string RealFormsMissing() {
+    return "SKIPPED, NOT PASSED: no real forms at " +
+           (std::filesystem::path(VESK_SHARED_DIR) / "realforms").string() +
+           " (a clone without the folder beside it); these are the strongest tests of the "
+           "converter";
+}
+
 std::vector<TRealForm> RealForms(const std::filesystem::path& dir) {
     std::vector<TRealForm> forms;
     std::ifstream in(dir / "MANIFEST.tsv");

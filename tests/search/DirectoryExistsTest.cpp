@@ -1,5 +1,5 @@
 // The folder test: links followed; only "not there" reasons fail.
-#include "FolderTest.h"
+#include "DirectoryExists.h"
 #include "TempTree.h"
 
 #include <functional>
