@@ -23,11 +23,6 @@ std::string Quote(std::string_view name) {
     return text + "\"";
 }
 
-std::function<void(std::string&)>& TestAlteration() {
-    static std::function<void(std::string&)> alteration;
-    return alteration;
-}
-
 } // namespace
 
 std::optional<std::string> TConversionVerifier::UnwritableName(const TFormValues& binary,
@@ -85,19 +80,9 @@ std::optional<std::string> TConversionVerifier::UnwritableName(const TFormValues
     return std::nullopt;
 }
 
-void TConversionVerifier::SetTestAlteration(std::function<void(std::string&)> alteration) {
-    TestAlteration() = std::move(alteration);
-}
-
 void TConversionVerifier::Verify(TStream& binary, std::string_view text, const TCodePage& codePage,
                                  const std::string& fileName, TStringMode strings) {
     const std::string prefix = "Cannot convert file \"" + fileName + "\": ";
-    std::string altered;
-    if (TestAlteration()) {
-        altered = text;
-        TestAlteration()(altered);
-        text = altered;
-    }
     // Binary lives through the whole check, so its strings and blocks need no copies.
     const TFormValues expected = TBinaryFormReader::Read(binary, codePage, true);
     // The utf8 mode writes set members in UTF-8, the unicode mode too behind the byte-order mark.

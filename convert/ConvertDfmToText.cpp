@@ -133,7 +133,13 @@ TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
     if (options.VerifyText) {
         input.SetPosition(0);
         const std::u8string name = fileName.u8string();
-        TConversionVerifier::Verify(input, text.Bytes(), TCodePage::Get(text.Findings().CodePage),
+        std::string altered;
+        if (options.AlterCheckedText) {
+            altered = text.Bytes();
+            options.AlterCheckedText(altered);
+        }
+        TConversionVerifier::Verify(input, options.AlterCheckedText ? altered : text.Bytes(),
+                                    TCodePage::Get(text.Findings().CodePage),
                                     std::string(name.begin(), name.end()), options.Text.Strings);
     }
     if (options.Verify) {

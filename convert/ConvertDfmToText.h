@@ -92,6 +92,9 @@ struct TConvertFileOptions {
     std::function<void(TStream& binary, std::string_view text)> Verify;
     // Failures a test makes the replacement's system calls report, when given.
     const TReplaceFaults* Faults = nullptr;
+    // A test's change to a copy of the text that the check reads instead of the text written,
+    // when given.
+    std::function<void(std::string& text)> AlterCheckedText;
 };
 
 // Replaces a binary form file by its text form in place, keeping the old file as

@@ -134,18 +134,16 @@ INSTANTIATE_TEST_SUITE_P(
 // The check runs inside the in-place conversion: a difference leaves the file as it was, with
 // no backup and no temporary file; without the check the same file converts.
 TEST(VerifiedConversionTest, ADifferenceLeavesTheFileAndNoVerifyConvertsIt) {
-    struct TRestore {
-        ~TRestore() { TConversionVerifier::SetTestAlteration(nullptr); }
-    } restore;
     test::TTempDir dir;
     const auto file = dir / "Unit1.dfm";
     const std::string unwritable = FormWithProperty("Align", Hex("07 03") + "a b");
     for (const auto& [binary, alter] : {std::pair{Form, true}, std::pair{unwritable, false}}) {
         test::WriteFileBytes(file, binary);
-        TConversionVerifier::SetTestAlteration(
-            alter ? [](std::string& text) { text = Replace(text, "'OK'", "'Ok'"); }
-                  : std::function<void(std::string&)>());
         TConvertFileOptions options;
+        if (alter)
+            options.AlterCheckedText = [](std::string& text) {
+                text = Replace(text, "'OK'", "'Ok'");
+            };
         options.Backup = true;
         options.Text.CodePage = 1252;
         try {
