@@ -7,7 +7,7 @@ namespace vesk {
 
 const char* const UsageLine =
     "usage: veskdfm cat|detect|convert|check|compare [-r] [--backup] [--codepage N|auto] "
-    "[--strings MODE] [--to-binary] [--no-verify] [--quiet] [--mask MASKS] PATH... "
+    "[--strings MODE] [--to-binary] [--no-verify] [-j N] [--quiet] [--mask MASKS] PATH... "
     "(see veskdfm --help)";
 
 const char* const HelpText =
@@ -20,7 +20,7 @@ const char* const HelpText =
     "  veskdfm detect FILE...\n"
     "      print the format of each file (Binary, Text, UTF8Text or Unknown) and its path\n"
     "  veskdfm convert [-r] [--backup] [--codepage N|auto] [--strings MODE] [--mask MASKS]\n"
-    "                  [--to-binary] [--no-verify] PATH...\n"
+    "                  [--to-binary] [--no-verify] [-j N] PATH...\n"
     "      convert each binary form file into text in place (with --to-binary each text\n"
     "      form file into binary), keeping FILE.bak with --backup; print each file's status\n"
     "      and the number of files converted. Each text is read back and compared with the\n"
@@ -67,6 +67,8 @@ const char* const HelpText =
     "                 (default *.dfm; e.g. \"*.dfm;*.fmx;*.xfm\")\n"
     "  --backup       keep the original file as FILE.bak\n"
     "  -r, --recursive  search the sub-folders of folder paths too\n"
+    "  -j, --jobs N   convert N files at once (default: one per core); the lines come\n"
+    "                 in the files' order all the same\n"
     "  -L, --follow-links  take symbolic links in folders, to sub-folders and to files\n"
     "                 (by default none is taken, so that a walk stays inside the tree it\n"
     "                 was given; paths named as given are always followed)\n"
@@ -83,6 +85,9 @@ std::optional<unsigned> ParseNumber(const std::string& text) {
     if (error != std::errc() || end != text.data() + text.size() || value == 0) return std::nullopt;
     return value;
 }
+
+// As many as the replacements a signal can settle at once.
+constexpr unsigned MaxJobs = 64;
 
 #ifdef _WIN32
 constexpr const char* MaskSeparators = "/\\:";
@@ -158,6 +163,17 @@ TCliOptions ParseCliOptions(const std::vector<std::string>& args) {
             if (options.Mask.find_first_of(MaskSeparators) != std::string::npos)
                 throw TUsageError{"--mask takes file name patterns, not paths: '" + options.Mask +
                                   "'"};
+        } else if ((IsValueOption(arg, "--jobs") || arg.rfind("-j", 0) == 0) &&
+                   options.Command == "convert") {
+            const std::string value = arg.rfind("-j", 0) == 0 && arg.size() > 2
+                                          ? arg.substr(2)
+                                          : OptionValue(args, i, arg == "-j" ? "-j" : "--jobs",
+                                                        "a number of files at once");
+            const auto number = ParseNumber(value);
+            if (!number || *number > MaxJobs)
+                throw TUsageError{"-j needs a number of files at once from 1 to " +
+                                  std::to_string(MaxJobs) + ", not '" + value + "'"};
+            options.Jobs = *number;
         } else if (arg == "--to-binary" && options.Command == "convert") {
             options.ToBinary = true;
         } else if (arg == "--no-verify" && options.Command == "convert") {

@@ -24,6 +24,7 @@ struct TCliOptions {
     bool ToBinary = false;
     bool Quiet = false;         // check: only the exit status
     bool NoVerify = false;      // convert: skip reading the text back
+    unsigned Jobs = 0;          // convert: conversions at once; 0: one per core
     std::string Mask = "*.dfm"; // names of form files in folders; ";" between patterns
     bool FollowLinks = false;   // enter linked sub-folders of folder paths
     bool Help = false;          // --help among the options: nothing else counts

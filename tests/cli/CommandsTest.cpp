@@ -89,6 +89,11 @@ TEST_F(CommandsTest, BadUsageExitsWithTwo) {
         {"cat", "--codepage", "12345", Form.string()},
         {"detect", "--backup", Form.string()},
         {"convert", "--nope", Form.string()},
+        {"convert", "-j", "0", Form.string()},
+        {"convert", "-j65", Form.string()},
+        {"convert", "--jobs=two", Form.string()},
+        {"convert", Form.string(), "-j"},
+        {"check", "-j", "2", Form.string()},
     };
     for (const auto& args : cases) {
         const TRun run = Veskdfm(args);
