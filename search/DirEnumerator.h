@@ -63,6 +63,7 @@ private:
     std::string FNames;
     std::vector<TEntry> FEntries;
     std::size_t FIndex = 0;
+    void Read(TFolder::TListing& listing);
 #endif
 };
 
