@@ -3,8 +3,7 @@
 #include "CodePage.h"
 #include "ConvertDfmToText.h"
 #include "Exceptions.h"
-#include "FileStream.h"
-#include "FormFileReader.h"
+#include "FormFileHead.h"
 #include "FormPaths.h"
 #include "GitAttributes.h"
 #include "PrintablePath.h"
@@ -50,14 +49,10 @@ int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     }
     for (const std::string& path : files) {
         try {
-            TDfmFormat format;
-            {
-                TFileStream input(PathFromUtf8(path), TFileMode::fmOpenRead);
-                format = DetectDfmFormatStrictly(input);
-            }
+            TFormFileHead file(PathFromUtf8(path));
+            const TDfmFormat format = file.Format();
             if (format == dfText || format == dfUTF8Text) {
-                TTextFormReader::Read(TFormFileReader::ReadBytes(PathFromUtf8(path)), codePage,
-                                      path);
+                TTextFormReader::Read(file.ReadAll(), codePage, path);
                 continue;
             }
             if (format == dfUnknown) {
