@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "ConvertTextToDfm.h"
+#include "FileMessage.h"
 #include "FindingsReport.h"
 #include "FolderSyncs.h"
 #include "FormPaths.h"
@@ -36,9 +37,11 @@ TFileOutcome ConvertOne(const std::string& path, const TCliOptions& options,
             const TDfmFormat format = ConvertTextToDfmFile(
                 PathFromUtf8(path), options.Backup, TextOptions(options), &findings, &folderSyncs);
             outcome.Converted = format == dfText || format == dfUTF8Text;
-            out << (outcome.Converted ? "Text->Binary" : DfmFormatName(format)) << '\t'
-                << PrintablePath(path) << '\n';
-            if (outcome.Converted) ReportHardLinks(err, PrintablePath(path), findings);
+            if (!options.Quiet) {
+                out << (outcome.Converted ? "Text->Binary" : DfmFormatName(format)) << '\t'
+                    << PrintablePath(path) << '\n';
+                if (outcome.Converted) ReportHardLinks(err, path, findings);
+            }
         } else {
             TTextFindings findings;
             TConvertFileOptions fileOptions;
@@ -49,22 +52,20 @@ TFileOutcome ConvertOne(const std::string& path, const TCliOptions& options,
             fileOptions.FolderSyncs = &folderSyncs;
             const TDfmFormat format = ConvertDfmFile(PathFromUtf8(path), fileOptions);
             outcome.Converted = format == dfBinary;
-            out << DfmStatusText(format) << '\t' << PrintablePath(path) << '\n';
-            if (outcome.Converted)
-                ReportFindings(err, PrintablePath(path), findings, options, true);
+            if (!options.Quiet) {
+                out << DfmStatusText(format) << '\t' << PrintablePath(path) << '\n';
+                if (outcome.Converted) ReportFindings(err, path, findings, options, true);
+            }
         }
-    } catch (const EVerifyError& e) {
-        outcome.Failed = true;
-        err << "veskdfm: " << PrintablePath(e.Message()) << '\n'; // the message names the file
     } catch (const Exception& e) {
         // The same file under another name may be in this run's hands.
         outcome.RetryAlone = !alone && dynamic_cast<const EFileInUse*>(&e) != nullptr;
         outcome.Failed = true;
-        err << "veskdfm: " << PrintablePath(path) << ": " << PrintablePath(e.Message()) << '\n';
-    } catch (const std::bad_alloc&) {
+        err << FileError(path, e) << '\n';
+    } catch (const std::bad_alloc& e) {
         outcome.RetryAlone = !alone;
         outcome.Failed = true;
-        err << "veskdfm: " << PrintablePath(path) << ": " << OutOfMemoryText << '\n';
+        err << FileError(path, e) << '\n';
     }
     outcome.Out = out.str();
     outcome.Err = err.str();
@@ -113,15 +114,15 @@ int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
         ExpandFormPaths(options.Paths, options.Recursive, options.Mask, options.FollowLinks,
                         unreachable, leftovers);
     for (const TPathError& error : unreachable) {
-        err << "veskdfm: " << PrintablePath(error.Path) << ": " << error.Reason << '\n';
+        err << FileMessage(error.Path, error.Reason) << '\n';
         status = ecFailed;
     }
-    for (const TPathError& leftover : leftovers)
-        err << "veskdfm: warning: " << PrintablePath(leftover.Path) << ": " << leftover.Reason
-            << '\n';
+    if (!options.Quiet)
+        for (const TPathError& leftover : leftovers)
+            err << FileWarning(leftover.Path, leftover.Reason) << '\n';
     // Each folder is flushed once after its renames, and all before the count is printed.
     TFolderSyncs folderSyncs;
-    TProgressCounter progress(err, errIsTerminal, static_cast<int>(files.size()));
+    TProgressCounter progress(err, errIsTerminal && !options.Quiet, static_cast<int>(files.size()));
     const unsigned workers = options.Jobs != 0 ? options.Jobs : TOrderedBatch::DefaultWorkers();
     TOrderedBatch::Run(
         files.size(), workers,
@@ -144,7 +145,8 @@ int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
         });
     folderSyncs.SyncAll();
     progress.Clear();
-    out << converted << " files converted.\n";
+    if (!options.Quiet)
+        out << converted << (converted == 1 ? " file" : " files") << " converted.\n";
     return status;
 }
 

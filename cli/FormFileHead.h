@@ -1,20 +1,20 @@
-// A form file's first bytes, read once, for a look at many files.
+// A form's first bytes, read once, for a look at many files.
 #pragma once
 
 #include "DfmFormat.h"
-#include "FileStream.h"
+#include "Stream.h"
 
-#include <filesystem>
+#include <memory>
 #include <string>
 
 namespace vesk {
 
-// Opens the file and reads its head with one read: enough to tell its format, so that a walk
-// over many forms costs one open and one read for each that is not read on.
+// Reads the head of a form with one read: enough to tell its format, so that a walk over many
+// forms costs one open and one read for each that is not read on.
 class TFormFileHead {
 public:
-    // Raises EFOpenError.
-    explicit TFormFileHead(const std::filesystem::path& file);
+    // Input stands at its start (OpenInput's).
+    explicit TFormFileHead(std::unique_ptr<TStream> input);
 
     // The format, as DetectDfmFormatStrictly tells it.
     TDfmFormat Format();
@@ -22,7 +22,7 @@ public:
     std::string ReadAll();
 
 private:
-    TFileStream FFile;
+    std::unique_ptr<TStream> FInput;
     std::string FHead;
 };
 
