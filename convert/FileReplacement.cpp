@@ -462,7 +462,7 @@ system::TBackup TFileReplacement::PutInPlace(bool backup) {
         if (put == system::TPutResult::prDone) {
             // The temporary name is gone or holds the old file, which goes while the file is
             // still held, so that no later replacement's temporary file can be hit.
-            system::RemoveFile(FTempName.c_str());
+            system::RemovePutAside(FTempName);
             FTempMade = false;
             if (FSlot >= 0) Slots[FSlot].Temp.store(nullptr);
             return made;

@@ -196,9 +196,8 @@ TPutResult PutInPlace(const fs::path& temp, const fs::path& target, const TFileI
     return TPutResult::prFailed;
 }
 
-void AfterPut(const fs::path& target, const fs::path& temp) {
+void RemovePutAside(const fs::path& temp) noexcept {
     (void)::unlink(temp.c_str());
-    SyncFolderAt((target.has_parent_path() ? target.parent_path() : fs::path(".")).c_str());
 }
 
 int OpenFolder(const fs::path& folder) noexcept {

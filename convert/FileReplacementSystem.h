@@ -92,8 +92,9 @@ TPutResult PutInPlace(const std::filesystem::path& temp, const std::filesystem::
                       const TFileIdentity& identity, TBackup backup, TFileStream* source,
                       std::string& reason);
 
-// Removes what is left at the temporary name and makes the renames durable.
-void AfterPut(const std::filesystem::path& target, const std::filesystem::path& temp);
+// Removes what a put left at the temporary name (the old file, where the names were
+// exchanged); nothing where the temporary file was moved.
+void RemovePutAside(const std::filesystem::path& temp) noexcept;
 
 // A folder held open to flush its entries (the renames in it) to the disk later, or -1 where
 // that is not needed (Windows renames write through) or the folder cannot be opened.

@@ -179,7 +179,7 @@ TPutResult PutInPlace(const fs::path& temp, const fs::path& target, const TFileI
     return TPutResult::prFailed;
 }
 
-void AfterPut(const fs::path&, const fs::path&) {}
+void RemovePutAside(const fs::path&) noexcept {}
 
 int OpenFolder(const fs::path&) noexcept {
     return -1;
