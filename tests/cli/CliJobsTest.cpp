@@ -38,6 +38,10 @@ const std::string Warned = Hex("FF0A00 00 3010 00000000 54504630 06 54466F726D31
 // A tree of every kind of file a batch meets: forms to convert (one with a warning), a text
 // form, a file that is no form, a broken form and a read-only one (both fail).
 void MakeTree(const fs::path& root) {
+    // On Windows a read-only file cannot be removed.
+    const fs::path locked = root / "unit0" / "Locked.dfm";
+    std::error_code ignored;
+    fs::permissions(locked, fs::perms::owner_write, fs::perm_options::add, ignored);
     fs::remove_all(root);
     for (int i = 0; i < 24; ++i) {
         const fs::path folder = root / ("unit" + std::to_string(i % 3));
@@ -48,8 +52,8 @@ void MakeTree(const fs::path& root) {
     WriteFileBytes(root / "unit1" / "Text.dfm", Text);
     WriteFileBytes(root / "unit2" / "Notes.dfm", "just some notes");
     WriteFileBytes(root / "unit2" / "Broken.dfm", "TPF0");
-    WriteFileBytes(root / "unit0" / "Locked.dfm", Binary);
-    fs::permissions(root / "unit0" / "Locked.dfm",
+    WriteFileBytes(locked, Binary);
+    fs::permissions(locked,
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 }
