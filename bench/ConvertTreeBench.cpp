@@ -6,9 +6,11 @@
 // medians of the rounds give the ratios.
 //
 //   bench_convert_tree [--forms=960] [--rounds=9] [--dir=DIR] [--veskdfm=PATH] [--no-jobs]
+//                      [--baseline=PATH]
 //
 // --dir must be on the disk to be measured (the default is the system's temporary folder);
-// --no-jobs runs a veskdfm that has no -j (one worker only, the parallel rows are left out).
+// --no-jobs runs a veskdfm that has no -j (one worker only, the parallel rows are left out);
+// --baseline runs another build's veskdfm in the same rounds, verified and not, one worker.
 #include "FormGenerator.h"
 
 #include <algorithm>
@@ -38,6 +40,7 @@ struct TSettings {
     fs::path Dir = fs::temp_directory_path();
     std::string Veskdfm = VESK_CLI_PATH;
     bool Jobs = true;
+    std::string Baseline; // another build, run beside this one (one worker, as it has no -j)
 };
 
 // The corpus as dfm_corpus_gen writes it, spread over folders of 40 forms, as a project's
@@ -134,9 +137,11 @@ int main(int argc, char** argv) {
             settings.Veskdfm = v;
         else if (arg == "--no-jobs")
             settings.Jobs = false;
+        else if (const char* v = value("--baseline="))
+            settings.Baseline = v;
         else {
             std::fprintf(stderr, "usage: bench_convert_tree [--forms=N] [--rounds=N] [--dir=DIR] "
-                                 "[--veskdfm=PATH] [--no-jobs]\n");
+                                 "[--veskdfm=PATH] [--no-jobs] [--baseline=PATH]\n");
             return 2;
         }
     }
@@ -160,17 +165,23 @@ int main(int argc, char** argv) {
 
         struct TRun {
             std::string Name;
+            std::string Program; // empty for the floor
             std::vector<std::string> Options;
-            std::vector<double> Times;
-            std::vector<double> Cpu;
+            std::vector<double> Times = {};
+            std::vector<double> Cpu = {};
         };
-        std::vector<TRun> runs{{"floor", {}, {}, {}},
-                               {"verified, one worker", {"-j", "1"}, {}, {}},
-                               {"unverified, one worker", {"-j", "1", "--no-verify"}, {}, {}}};
-        if (settings.Jobs) runs.push_back({"verified, two workers", {"-j", "2"}, {}, {}});
+        const std::string& program = settings.Veskdfm;
+        std::vector<TRun> runs{{"floor", "", {}},
+                               {"verified, one worker", program, {"-j", "1"}},
+                               {"unverified, one worker", program, {"-j", "1", "--no-verify"}}};
+        if (settings.Jobs) runs.push_back({"verified, two workers", program, {"-j", "2"}});
         for (TRun& run : runs)
             if (!settings.Jobs && !run.Options.empty() && run.Options[0] == "-j")
                 run.Options.erase(run.Options.begin(), run.Options.begin() + 2);
+        if (!settings.Baseline.empty()) {
+            runs.push_back({"baseline verified", settings.Baseline, {}});
+            runs.push_back({"baseline unverified", settings.Baseline, {"--no-verify"}});
+        }
 
         // The runs take turns in a new order each round: what one run leaves behind (freed
         // files the file system has yet to reuse, pages to write back) falls on each alike.
@@ -188,10 +199,10 @@ int main(int argc, char** argv) {
                     floorFiles.emplace_back(work / path.lexically_relative(work), size);
                 const double cpuStart = CpuSeconds();
                 const auto start = std::chrono::steady_clock::now();
-                if (run.Name == "floor") {
+                if (run.Program.empty()) {
                     Floor(floorFiles);
                 } else {
-                    std::vector<std::string> args{settings.Veskdfm, "convert", "-r", "--codepage",
+                    std::vector<std::string> args{run.Program, "convert", "-r", "--codepage",
                                                   "949"};
                     args.insert(args.end(), run.Options.begin(), run.Options.end());
                     args.push_back(work.string());
@@ -222,6 +233,10 @@ int main(int argc, char** argv) {
                         Median(run.Times), Median(run.Cpu), ratio(run, runs[0]));
         if (settings.Jobs)
             std::printf("two workers against one: %.2f x faster\n", ratio(runs[1], runs[3]));
+        if (!settings.Baseline.empty())
+            std::printf("against the baseline in the same round: verified %.2f x faster, "
+                        "unverified %.2f x faster\n",
+                        ratio(runs[runs.size() - 2], runs[1]), ratio(runs.back(), runs[2]));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_convert_tree: %s\n", e.what());
