@@ -34,8 +34,9 @@ TFileOutcome ConvertOne(const std::string& path, const TCliOptions& options,
         if (options.ToBinary) {
             // Text forms become binary; binary ones are reported as found.
             TTextFindings findings;
-            const TDfmFormat format = ConvertTextToDfmFile(
-                PathFromUtf8(path), options.Backup, TextOptions(options), &findings, &folderSyncs);
+            const TDfmFormat format =
+                ConvertTextToDfmFile(PathFromUtf8(path), options.Backup, TextOptions(options),
+                                     &findings, !options.NoVerify, &folderSyncs);
             outcome.Converted = format == dfText || format == dfUTF8Text;
             if (!options.Quiet) {
                 out << (outcome.Converted ? "Text->Binary" : DfmFormatName(format)) << '\t'
