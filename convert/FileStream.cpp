@@ -114,7 +114,7 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FP
                 ::close(fd);
                 fd = -1;
             } else {
-                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+                ::fcntl(fd, F_SETFL, 0); // of the status flags only O_NONBLOCK was set
             }
         }
         if (fd < 0) {

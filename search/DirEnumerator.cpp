@@ -61,9 +61,9 @@ unsigned char TypeOf(mode_t mode) {
 
 TDirEnumerator::TDirEnumerator(const TFolder& folder, const TNamePattern& pattern,
                                std::int32_t attr, bool foldersOnly, const TEntryErrorEvent* onError,
-                               bool followLinks)
+                               bool followLinks, bool namesOnly)
     : FExclude(ExcludeMask(attr)), FFoldersOnly(foldersOnly), FOnError(onError),
-      FFollowLinks(followLinks), FFd(folder.FFd) {
+      FFollowLinks(followLinks), FNamesOnly(namesOnly), FFd(folder.FFd) {
     if (FFd < 0) return;
     TFolder::TListing& listing = folder.FListing;
     if (!listing.Read) Read(listing);
@@ -128,7 +128,7 @@ bool TDirEnumerator::Next(TSearchRec& rec) {
         // Links are followed, or else never yielded. An entry that vanished is skipped; one
         // that cannot be examined (no search right, a dangling link among the files asked
         // for) is reported.
-        if (type == DT_LNK || type == DT_UNKNOWN || !FFoldersOnly) {
+        if (type == DT_LNK || type == DT_UNKNOWN || !(FFoldersOnly || FNamesOnly)) {
             if (fstatat(FFd, name, &st, FFollowLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
                 const int error = errno;
                 if (FOnError && (error != ENOENT || (type == DT_LNK && !FFoldersOnly)))
