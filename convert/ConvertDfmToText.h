@@ -19,6 +19,7 @@
 namespace vesk {
 
 struct TReplaceFaults;
+class TFolderSyncs;
 
 // How a binary form becomes text.
 struct TTextOptions {
@@ -99,6 +100,9 @@ struct TConvertFileOptions {
     std::function<void(TStream& binary, std::string_view text)> Verify;
     // Failures a test makes the replacement's system calls report, when given.
     const TReplaceFaults* Faults = nullptr;
+    // A batch's folder flushes, when given: the folder is flushed with the batch's other
+    // renames there instead of at once.
+    TFolderSyncs* FolderSyncs = nullptr;
 };
 
 // Replaces a binary form file by its text form in place, keeping the old file as
