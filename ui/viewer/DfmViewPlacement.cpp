@@ -4,6 +4,8 @@
 #include "VeskSettings.h"
 #include "WindowFrame.h"
 
+#include <QWindow>
+
 #include <optional>
 
 namespace vesk {
@@ -55,7 +57,11 @@ void TfrmDfmView::FormShow() {
 }
 
 void TfrmDfmView::SettleFrame() {
-    if (!FPendingOuter || !TWindowFrame::Known(this)) return;
+    // Until the window manager shows the window, the frame Qt reports may be one it is still
+    // building (on X11: the window not yet moved inside it); the frame of the window on screen
+    // is the one it keeps.
+    const QWindow* native = windowHandle();
+    if (!FPendingOuter || !native || !native->isExposed() || !TWindowFrame::Known(this)) return;
     const QRect wanted = *FPendingOuter;
     FPendingOuter.reset();
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;

@@ -206,7 +206,8 @@ void TfrmDfmView::resizeEvent(QResizeEvent* event) {
 bool TfrmDfmView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) FEnding = true;
     // A window framed without moving its client area gets no move or resize event; it gets
-    // exposed once the window manager shows it in its frame.
+    // exposed once the window manager shows it in its frame. An expose event that leaves it
+    // unexposed, as one can while it is being framed, is left alone by SettleFrame.
     if (event->type() == QEvent::Expose && FPendingOuter &&
         watched == static_cast<QObject*>(windowHandle()))
         SettleFrame();
