@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the window tests.
 #include <QString>
+#include <QStringList>
 
 #include <ostream>
 
@@ -8,6 +9,14 @@ QT_BEGIN_NAMESPACE
 // Lets GoogleTest print QStrings readably in failures.
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << '{';
+    for (const QString& s : list) {
+        PrintTo(s, os);
+        if (&s != &list.back()) *os << ", ";
+    }
+    *os << '}';
 }
 QT_END_NAMESPACE
 
