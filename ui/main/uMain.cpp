@@ -90,9 +90,17 @@ void TfrmMain::ConnectHandlers() {
             [this] { TVeskApplication::Guarded([this] { btnConvertClick(); }); });
     connect(ListView1, &QAbstractItemView::doubleClicked, this,
             [this] { TVeskApplication::Guarded([this] { ListView1DblClick(); }); });
-    // Enter opens the selected row as a double-click does.
-    connect(static_cast<TFileListView*>(ListView1), &TFileListView::OpenRequested, this,
-            [this] { TVeskApplication::Guarded([this] { ListView1DblClick(); }); });
+    // Enter opens the selected row as a double-click does. With nothing selected it takes the
+    // current row, as a double-click's press selects the row under the mouse.
+    connect(static_cast<TFileListView*>(ListView1), &TFileListView::OpenRequested, this, [this] {
+        TVeskApplication::Guarded([this] {
+            QItemSelectionModel* selection = ListView1->selectionModel();
+            if (!selection->hasSelection() && FileList->RowOf(ListView1->currentIndex()) >= 0)
+                selection->select(ListView1->currentIndex(),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            ListView1DblClick();
+        });
+    });
     connect(edDirectory, &QLineEdit::returnPressed, btnSearch, &QPushButton::click);
     connect(static_cast<TRowNote*>(lblRowNote), &TRowNote::Changed, this, &TfrmMain::LayOut);
 
@@ -187,8 +195,9 @@ void TfrmMain::btnSearchClick() {
     const QPointer<QWidget> focus = focusWidget();
     TFinally refocus{[this, focus] {
         if (FileList->RowCount() > 0) {
+            // The first file is current (not a folder, which the view would pick), unselected.
             ListView1->setFocus();
-            if (!ListView1->currentIndex().isValid())
+            if (FileList->RowOf(ListView1->currentIndex()) < 0)
                 ListView1->selectionModel()->setCurrentIndex(FileList->RowIndex(0),
                                                              QItemSelectionModel::NoUpdate);
         } else if (focus) {

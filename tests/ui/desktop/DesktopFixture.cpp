@@ -65,4 +65,20 @@ void DesktopTest::Pointer(const QStringList& xdotoolArguments) {
     QProcess::execute("xdotool", xdotoolArguments);
 }
 
+void DesktopTest::Keys(const QStringList& names) {
+    Pointer(QStringList{"key", "--delay", "20"} + names);
+}
+
+void DesktopTest::ClickOn(QWidget* widget, QPoint at) {
+    if (at == QPoint(-1, -1)) at = widget->rect().center();
+    const QPoint global = widget->mapToGlobal(at);
+    Pointer({"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"});
+}
+
+bool DesktopTest::Activate(QWidget* window) {
+    window->raise();
+    window->activateWindow();
+    return WaitFor([window] { return window->isActiveWindow(); });
+}
+
 } // namespace vesk::test

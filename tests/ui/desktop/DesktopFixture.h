@@ -28,8 +28,15 @@ public:
     }
     // The title the window manager reads from the window (_NET_WM_NAME).
     static QString WmName(QWidget* window);
-    // Pointer and buttons through the X server (XTEST), as a person moves them.
+    // Pointer, buttons and keys through the X server (XTEST), as a person uses them.
     static void Pointer(const QStringList& xdotoolArguments);
+    // Presses keys, one xdotool key name (such as "Escape" or "shift+F10") each, into the
+    // window that has the keyboard focus.
+    static void Keys(const QStringList& names);
+    // Moves the pointer over the point of the widget (its centre when none) and clicks there.
+    static void ClickOn(QWidget* widget, QPoint at = QPoint(-1, -1));
+    // Makes the window the active one, as a click on its frame would.
+    static bool Activate(QWidget* window);
 
 protected:
     void SetUp() override;
