@@ -191,10 +191,12 @@ TEST_F(MarkedRowTest, MarkStaysUntilTheFileChanges) {
 // The note of the current row stands above the status bar, in full, taking its room from the
 // list; a row without a note shows none.
 TEST_F(MarkedRowTest, CurrentRowShowsItsNoteAboveTheStatusBar) {
-    Convert();
     QTreeView* list = Form->ListView1;
-    const QRect fullList = list->geometry();
     QItemSelectionModel* selection = list->selectionModel();
+    selection->setCurrentIndex(Form->FileList->RowIndex(1), QItemSelectionModel::NoUpdate);
+    const QRect fullList = list->geometry();
+    Convert();
+    EXPECT_FALSE(Form->lblRowNote->isVisible());
     selection->setCurrentIndex(Form->FileList->RowIndex(0), QItemSelectionModel::NoUpdate);
     QLabel* note = Form->lblRowNote;
     ASSERT_TRUE(note->isVisible());
