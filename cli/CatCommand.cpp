@@ -5,6 +5,8 @@
 #include "FindingsReport.h"
 #include "FormPaths.h"
 
+#include <new>
+
 namespace vesk {
 
 namespace {
@@ -41,6 +43,9 @@ int RunCat(const TCliOptions& options, std::ostream& out, std::ostream& err) {
         return ecOk;
     } catch (const Exception& e) {
         err << "veskdfm: " << e.Message() << '\n';
+        return ecFailed;
+    } catch (const std::bad_alloc&) {
+        err << "veskdfm: " << options.Paths[0] << ": " << OutOfMemoryText << '\n';
         return ecFailed;
     }
 }

@@ -10,6 +10,8 @@
 #include "PrintablePath.h"
 #include "TextFormReader.h"
 
+#include <new>
+
 namespace vesk {
 
 namespace {
@@ -37,9 +39,15 @@ int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     int status = ecOk;
     TGitAttributes gitAttributes;
     const TCodePage& codePage = TCodePage::Get(options.CodePage);
-    std::vector<TPathError> unreachable;
-    const std::vector<std::string> files = ExpandFormPaths(
-        options.Paths, options.Recursive, options.Mask, options.FollowLinks, unreachable);
+    std::vector<TPathError> unreachable, leftovers;
+    const std::vector<std::string> files =
+        ExpandFormPaths(options.Paths, options.Recursive, options.Mask, options.FollowLinks,
+                        unreachable, leftovers);
+    for (const TPathError& leftover : leftovers) {
+        if (!options.Quiet)
+            err << "veskdfm: warning: " << PrintablePath(leftover.Path) << ": " << leftover.Reason
+                << '\n';
+    }
     for (const std::string& path : files) {
         try {
             TDfmFormat format;
@@ -70,6 +78,11 @@ int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
             if (!options.Quiet) {
                 out.flush();
                 err << "veskdfm: " << PrintablePath(e.Message()) << '\n';
+            }
+        } catch (const std::bad_alloc&) {
+            if (!options.Quiet) {
+                out.flush();
+                err << "veskdfm: " << PrintablePath(path) << ": " << OutOfMemoryText << '\n';
             }
         }
         status = ecFailed;

@@ -8,6 +8,7 @@
 #include "FormPaths.h"
 
 #include <charconv>
+#include <new>
 
 namespace vesk {
 
@@ -53,9 +54,20 @@ int RunCompare(const TCliOptions& options, std::ostream& out, std::ostream& err)
             err << "veskdfm: " << options.Paths[static_cast<std::size_t>(i)] << ": " << e.Message()
                 << '\n';
             return ecFailed;
+        } catch (const std::bad_alloc&) {
+            err << "veskdfm: " << options.Paths[static_cast<std::size_t>(i)] << ": "
+                << OutOfMemoryText << '\n';
+            return ecFailed;
         }
     }
-    const auto difference = TFormComparer::Compare(forms[0], forms[1]);
+    std::optional<TFormDifference> difference;
+    try {
+        difference = TFormComparer::Compare(forms[0], forms[1]);
+    } catch (const std::bad_alloc&) {
+        // Showing two huge values that differ: named by the first form.
+        err << "veskdfm: " << options.Paths[0] << ": " << OutOfMemoryText << '\n';
+        return ecFailed;
+    }
     if (!difference) return ecOk;
     out << difference->Path << "\n< " << difference->ValueA << "\n> " << difference->ValueB << '\n';
     return ecFailed;

@@ -19,6 +19,15 @@ void ReportFindings(std::ostream& err, const std::string& path, const TTextFindi
         err << "veskdfm: " << path << ": the form names " << findings.FormCharset->Name << " ("
             << findings.FormCharset->CodePage << ") but was read as " << findings.CodePage
             << "; --codepage auto reads it as " << findings.FormCharset->CodePage << '\n';
+    ReportHardLinks(err, path, findings);
+}
+
+void ReportHardLinks(std::ostream& err, const std::string& path, const TTextFindings& findings) {
+    if (findings.HardLinks < 2) return;
+    const std::uint64_t others = findings.HardLinks - 1;
+    err << "veskdfm: " << path << ": the file has " << findings.HardLinks << " hard links; the "
+        << (others == 1 ? "other name keeps" : "other " + std::to_string(others) + " names keep")
+        << " the old form\n";
 }
 
 } // namespace vesk

@@ -18,4 +18,8 @@ TTextOptions TextOptions(const TCliOptions& options);
 void ReportFindings(std::ostream& err, const std::string& path, const TTextFindings& findings,
                     const TCliOptions& options, bool codePageNote);
 
+// Warns on err when the file converted in place has other names (hard links), which keep the
+// old form.
+void ReportHardLinks(std::ostream& err, const std::string& path, const TTextFindings& findings);
+
 } // namespace vesk

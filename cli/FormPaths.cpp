@@ -1,6 +1,7 @@
 #include "FormPaths.h"
 
 #include "FileStream.h"
+#include "Leftovers.h"
 #include "NamePattern.h"
 #include "VeskFindFile.h"
 
@@ -71,14 +72,16 @@ std::vector<std::string> SplitMask(const std::string& mask) {
 
 std::vector<std::string> ExpandFormPaths(const std::vector<std::string>& paths, bool recursive,
                                          const std::string& mask, bool followLinks,
-                                         std::vector<TPathError>& errors) {
+                                         std::vector<TPathError>& errors,
+                                         std::vector<TPathError>& warnings) {
     const std::vector<std::string> patterns = SplitMask(mask);
-    // Several patterns: one walk over every name, each tested against the patterns.
     std::vector<TNamePattern> tests;
-    if (patterns.size() > 1) {
-        for (const std::string& pattern : patterns)
-            tests.emplace_back(pattern);
-    }
+    for (const std::string& pattern : patterns)
+        tests.emplace_back(pattern);
+    const TLeftovers leftovers([&tests](const std::string& name) {
+        return std::any_of(tests.begin(), tests.end(),
+                           [&name](const TNamePattern& t) { return t.Matches(name); });
+    });
     std::vector<std::string> files;
     TVeskFindFile finder;
     finder.SetRecursive(recursive);
@@ -86,30 +89,46 @@ std::vector<std::string> ExpandFormPaths(const std::vector<std::string>& paths, 
     finder.SetThreadSafe(true);
     // Found files are shown under the folder as given, not as walked.
     std::string shownRoot, walkedRoot;
-    finder.OnError = [&](TVeskFindFile&, std::string path, int error) {
+    const auto shown = [&](std::string path) {
         if (path.rfind(walkedRoot, 0) == 0) path = shownRoot + path.substr(walkedRoot.size());
-        errors.push_back({std::move(path), SystemErrorText(error)});
+        return path;
     };
-    finder.OnFileFound = [&](TVeskFindFile&, std::string folder, const TSearchRec& rec) {
-        if (!tests.empty() && std::none_of(tests.begin(), tests.end(), [&](const TNamePattern& t) {
-                return t.Matches(rec.Name);
-            }))
-            return;
-        if (folder.rfind(walkedRoot, 0) == 0) folder = shownRoot + folder.substr(walkedRoot.size());
-        files.push_back(folder + rec.Name);
+    finder.OnError = [&](TVeskFindFile&, std::string path, int error) {
+        errors.push_back({shown(std::move(path)), SystemErrorText(error)});
     };
-    const std::string walked = tests.empty() ? patterns.at(0) : "*";
+    // A folder's files come one after the other, before its sub-folders': they are sorted
+    // together, so that forms, their backups and their temporary files are told apart.
+    std::string folder;
+    std::vector<std::string> names;
+    const auto sortFolder = [&] {
+        if (!names.empty()) leftovers.SortFolder(folder, names, files, errors, warnings);
+        names.clear();
+    };
+    finder.OnFileFound = [&](TVeskFindFile&, std::string path, const TSearchRec& rec) {
+        if (!leftovers.Wanted(rec.Name)) return;
+        path = shown(std::move(path));
+        if (path != folder) {
+            sortFolder();
+            folder = std::move(path);
+        }
+        names.push_back(rec.Name);
+    };
+    // One walk over every name that may be a form or what a conversion left beside one.
+    const std::string& only = patterns.at(0);
+    const std::string walked = patterns.size() > 1 ? "*" : (only.back() == '*' ? only : only + "*");
     for (const std::string& path : paths) {
-        const std::string folder = NativeSeparators(path);
-        if (folder.empty() || !DirectoryExists(WalkedFolder(folder))) {
-            files.push_back(path);
+        const std::string given = NativeSeparators(path);
+        if (given.empty() || !DirectoryExists(WalkedFolder(given))) {
+            if (leftovers.SortNamed(path, errors, warnings)) files.push_back(path);
             continue;
         }
-        shownRoot = EndsWithSeparator(folder) ? folder : folder + Separator;
+        shownRoot = EndsWithSeparator(given) ? given : given + Separator;
         walkedRoot = WalkedFolder(shownRoot);
         // Files are collected before any is converted, so no folder changes while it is listed.
         finder.SetFileMasks({walkedRoot + walked});
         finder.Execute();
+        sortFolder();
+        folder.clear();
     }
     return files;
 }

@@ -14,13 +14,16 @@ struct TPathError {
 };
 
 // Each argument that names a folder stands for the form files the finder reports under the
-// mask (sub-folders too when recursive, linked ones only when followLinks), in the finder's
-// order; Mask holds file name patterns with ";" between them ("*.dfm;*.fmx"), matched in any
-// case. Any other argument is taken as given, so a missing file fails later with the
-// converter's message. What the walks could not open or examine goes to errors.
+// mask (sub-folders too when recursive; symbolic links only when followLinks), in the
+// finder's order; Mask holds file name patterns with ";" between them ("*.dfm;*.fmx"),
+// matched in any case. A form's backup or temporary file is never taken (TLeftovers). Any
+// other argument is taken as given, so a missing file fails later with the converter's
+// message. What the walks could not open or examine, and forms an interrupted conversion
+// lost, go to errors; temporary files it left beside forms go to warnings.
 std::vector<std::string> ExpandFormPaths(const std::vector<std::string>& paths, bool recursive,
                                          const std::string& mask, bool followLinks,
-                                         std::vector<TPathError>& errors);
+                                         std::vector<TPathError>& errors,
+                                         std::vector<TPathError>& warnings);
 
 // The patterns of a mask such as "*.dfm; *.fmx", without blanks around them or empty ones.
 std::vector<std::string> SplitMask(const std::string& mask);

@@ -4,6 +4,8 @@
 #include "Commands.h"
 #include "Exceptions.h"
 
+#include <new>
+
 namespace vesk {
 
 namespace {
@@ -41,7 +43,14 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 
 int RunVeskDfm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                bool errIsTerminal) {
-    const int status = RunCommand(args, out, err, errIsTerminal);
+    int status;
+    try {
+        status = RunCommand(args, out, err, errIsTerminal);
+    } catch (const std::bad_alloc&) {
+        // The commands report it for the file in hand; this is the rest (a list of paths).
+        err << "veskdfm: " << OutOfMemoryText << '\n';
+        status = ecFailed;
+    }
     // Output that did not reach its place (a full disk, a closed pipe) fails the run.
     out.flush();
     if (!out && status != ecUsage) {

@@ -10,11 +10,14 @@
 #include "StringMode.h"
 #include "TextBuffer.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string_view>
 
 namespace vesk {
+
+struct TReplaceFaults;
 
 // How a binary form becomes text.
 struct TTextOptions {
@@ -33,6 +36,9 @@ struct TTextFindings {
     std::size_t DifferingCharacters = 0;
     // A byte above 127 of an 8-bit string or set member was read through the code page.
     bool UsedCodePage = false;
+    // The names (hard links) the file converted in place had; only its own name gets the new
+    // form, the others keep the old one.
+    std::uint64_t HardLinks = 1;
 
     // The form names a character set whose code page is not the one used, and holds text that
     // the code page changes.
@@ -87,6 +93,8 @@ struct TConvertFileOptions {
     // Runs on the text produced, before the file is touched; raising stops the conversion and
     // leaves the file as it was. Binary is the held form file, standing at position 0.
     std::function<void(TStream& binary, std::string_view text)> Verify;
+    // Failures a test makes the replacement's system calls report, when given.
+    const TReplaceFaults* Faults = nullptr;
 };
 
 // Replaces a binary form file by its text form in place, keeping the old file as
@@ -94,7 +102,7 @@ struct TConvertFileOptions {
 // format found. A file reported as dfBinary has been replaced; every failure raises and
 // leaves the file and its backup as they were, and no temporary file. The replacement is
 // TFileReplacement's: held against a second conversion, checked unchanged before it is
-// replaced, a link converted at its target.
+// replaced, a link converted at its target, a file the user may not write refused.
 TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
                           const TConvertFileOptions& options);
 TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName, bool backup,

@@ -51,7 +51,7 @@ std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
 }
 
 TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool backup,
-                                const TTextOptions& options) {
+                                const TTextOptions& options, TTextFindings* findings) {
     // An unknown code page fails before anything is opened.
     TCodePage::Get(options.CodePage != 0 ? options.CodePage : SystemCodePage());
     TFileReplacement file(fileName, TReplaceAction::raConvert);
@@ -68,6 +68,7 @@ TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool back
     const std::string binary =
         ConvertTextToDfm(text, options, std::string(name.begin(), name.end()));
     file.Replace(binary, backup);
+    if (findings) findings->HardLinks = file.LinkCount();
     return format;
 }
 

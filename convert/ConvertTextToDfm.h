@@ -21,9 +21,10 @@ std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
 // Replaces a text form file (with or without the byte-order mark) by its binary form in place
 // through the same held and checked replacement as ConvertDfmFile, keeping the old file as
 // FileName + ".bak" when Backup is set; binary and unknown files are left untouched. Returns
-// the format found: a file reported as dfText or dfUTF8Text has been replaced. Every failure
-// raises and leaves the file and its backup as they were.
+// the format found: a file reported as dfText or dfUTF8Text has been replaced (then findings,
+// when given, receives the file's HardLinks). Every failure raises and leaves the file and its
+// backup as they were.
 TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool backup,
-                                const TTextOptions& options);
+                                const TTextOptions& options, TTextFindings* findings = nullptr);
 
 } // namespace vesk

@@ -57,6 +57,7 @@ TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
     // An unknown code page fails before anything is opened.
     TCodePage::Get(options.Text.CodePage != 0 ? options.Text.CodePage : SystemCodePage());
     TFileReplacement file(fileName, TReplaceAction::raConvert);
+    if (options.Faults) file.SetFaults(*options.Faults);
     const TDfmFormat format = DetectDfmFormat(file.Source());
     if (format != dfBinary) return format;
     // The whole text is in memory before the first byte reaches the temporary file. To be read
@@ -67,7 +68,10 @@ TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
     TMemoryStream held(std::move(binary));
     TStream& input = options.VerifyText ? static_cast<TStream&>(held) : file.Source();
     const TDfmText text = ConvertDfmToText(input, options.Text);
-    if (options.Findings) *options.Findings = text.Findings();
+    if (options.Findings) {
+        *options.Findings = text.Findings();
+        options.Findings->HardLinks = file.LinkCount();
+    }
     if (options.VerifyText) {
         input.SetPosition(0);
         const std::u8string name = fileName.u8string();

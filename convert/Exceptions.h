@@ -7,6 +7,9 @@
 
 namespace vesk {
 
+// The reason given for a failure to get memory (std::bad_alloc), whose own text says nothing.
+inline constexpr const char* OutOfMemoryText = "out of memory";
+
 // Base of every failure the program raises; the message is UTF-8.
 class Exception : public std::runtime_error {
 public:
@@ -69,6 +72,12 @@ public:
 
 // A file is being replaced by another conversion or save, in this process or another one.
 class EFileInUse : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A file that the user may not write is not replaced.
+class EFileReadOnly : public Exception {
 public:
     using Exception::Exception;
 };

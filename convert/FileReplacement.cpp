@@ -4,6 +4,8 @@
 #include "FileReplacementSystem.h"
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 
 namespace vesk {
 
@@ -39,24 +41,49 @@ std::function<void(TReplaceStep, const TFileReplacement&)>& TestHook() {
     return hook;
 }
 
-// The temporary files under way, for a signal handler: plain pointers that it can read
-// without locks. A replacement that finds no free place is simply not cleaned on a signal.
+// The replacements under way, for a signal handler: plain pointers that it can read without
+// locks. A replacement that finds no free place is simply not settled on a signal. Target and
+// Backup are set once the temporary file is complete, before a backup is made that may move
+// the file away from its name; from then on the temporary file is not simply removed.
+struct TSignalSlot {
+    std::atomic<const fs::path::value_type*> Temp{nullptr};
+    std::atomic<const fs::path::value_type*> Target{nullptr};
+    std::atomic<const fs::path::value_type*> Backup{nullptr};
+};
 constexpr int TempSlotCount = 64;
-std::atomic<const fs::path::value_type*> TempSlots[TempSlotCount];
+TSignalSlot TempSlots[TempSlotCount];
 
 int RegisterTemporary(const fs::path& path) {
     for (int i = 0; i < TempSlotCount; ++i) {
         const fs::path::value_type* expected = nullptr;
-        if (TempSlots[i].compare_exchange_strong(expected, path.c_str())) return i;
+        if (TempSlots[i].Temp.compare_exchange_strong(expected, path.c_str())) return i;
     }
     return -1;
 }
 
+// Gives the place up; true when it still held the temporary file (no signal took it).
+bool ReleaseTemporary(int slot) noexcept {
+    TempSlots[slot].Target.store(nullptr);
+    TempSlots[slot].Backup.store(nullptr);
+    return TempSlots[slot].Temp.exchange(nullptr) != nullptr;
+}
+
+#ifndef _WIN32
+// The signal then does what it would have done.
+extern "C" void OnInterrupt(int number) {
+    const int saved = errno;
+    TFileReplacement::SettleOnSignal();
+    errno = saved;
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+}
+#endif
+
 } // namespace
 
 TFileReplacement::TFileReplacement(const fs::path& path, TReplaceAction action, bool allowMissing)
-    : FPath(path), FTarget(ResolveLink(path)), FTempName(WithSuffix(FTarget, ".tmp")),
-      FBackupName(WithSuffix(FTarget, ".bak")), FAction(action) {
+    : FPath(path), FTarget(ResolveLink(path)), FTempName(WithSuffix(FTarget, TemporarySuffix)),
+      FBackupName(WithSuffix(FTarget, BackupSuffix)), FAction(action) {
     std::error_code error;
     if (allowMissing && !fs::exists(fs::symlink_status(FTarget, error))) return;
     // A replacement that finished between our open and our lock has put another file at the
@@ -73,8 +100,10 @@ TFileReplacement::TFileReplacement(const fs::path& path, TReplaceAction action, 
         if (!system::IdentityOf(*FSource, FIdentity))
             throw EFOpenError("Cannot open file " + Quoted(FTarget) + ". " + LastSystemErrorText());
         if (system::IdentityAt(FTarget, named) && named.Device == FIdentity.Device &&
-            named.Inode == FIdentity.Inode)
+            named.Inode == FIdentity.Inode) {
+            FLinkCount = system::LinkCount(*FSource);
             return;
+        }
         FSource.reset();
         if (attempt == 8) RaiseChanged(""); // the name keeps changing
     }
@@ -93,19 +122,49 @@ void TFileReplacement::Step(TReplaceStep step) const {
     if (TestHook()) TestHook()(step, *this);
 }
 
-void TFileReplacement::RemoveTemporaryFiles() noexcept {
-    for (auto& slot : TempSlots) {
-        if (const fs::path::value_type* name = slot.exchange(nullptr)) system::RemoveFile(name);
+bool TFileReplacement::InProgress(const fs::path& path) {
+    try {
+        TFileStream file(path, TFileMode::fmOpenRead);
+        return !system::HoldExclusively(file);
+    } catch (const EFOpenError&) {
+        return system::LastOpenMetHolder();
     }
+}
+
+void TFileReplacement::SettleOnSignal() noexcept {
+    for (auto& slot : TempSlots) {
+        const fs::path::value_type* temp = slot.Temp.exchange(nullptr);
+        if (!temp) continue;
+        const fs::path::value_type* target = slot.Target.load();
+        const fs::path::value_type* backup = slot.Backup.load();
+        if (target && backup)
+            system::SettleMove(temp, target, backup);
+        else
+            system::RemoveFile(temp);
+    }
+}
+
+void TFileReplacement::HandleSignals() {
+#ifndef _WIN32
+    for (const int number : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(number, OnInterrupt);
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 void TFileReplacement::RemoveTemporary() noexcept {
     FTemp.reset();
     if (FTempSlot < 0) return;
-    // Skipped when a signal handler has just removed it.
-    if (FTempSlot == TempSlotCount || TempSlots[FTempSlot].exchange(nullptr))
+    // Skipped when a signal handler has just settled it.
+    if (FTempSlot == TempSlotCount || ReleaseTemporary(FTempSlot))
         system::RemoveFile(FTempName.c_str());
     FTempSlot = -1;
+}
+
+void TFileReplacement::MarkMoving() noexcept {
+    if (FTempSlot < 0 || FTempSlot == TempSlotCount) return;
+    TempSlots[FTempSlot].Backup.store(FBackupName.c_str());
+    TempSlots[FTempSlot].Target.store(FTarget.c_str());
 }
 
 void TFileReplacement::CheckNames(bool backup) const {
@@ -125,6 +184,12 @@ void TFileReplacement::RaiseInUse() const {
         FAction == TReplaceAction::raConvert
             ? "Cannot convert " + Quoted(FPath) + ": another conversion of it is running"
             : "Cannot save " + Quoted(FPath) + ": another program is converting or saving it");
+}
+
+void TFileReplacement::RaiseReadOnly() const {
+    throw EFileReadOnly(
+        (FAction == TReplaceAction::raConvert ? "Cannot convert " : "Cannot save ") +
+        Quoted(FPath) + ": the file is read-only");
 }
 
 void TFileReplacement::CheckUnchanged() const {
@@ -173,32 +238,15 @@ void TFileReplacement::Replace(std::string_view bytes, bool backup) {
     try {
         backup = backup && Exists();
         Step(TReplaceStep::rsRead);
+        if (Exists() && system::IsReadOnly(*FSource, FTarget)) RaiseReadOnly();
         CheckNames(backup);
         WriteTemporary(bytes);
         Step(TReplaceStep::rsWritten);
         CheckUnchanged();
-        system::TBackup made = system::TBackup::bkNone;
-        if (backup) {
-            made = system::MakeBackup(FTarget, FBackupName, FIdentity);
-            if (made == system::TBackup::bkStale) RaiseChanged("");
-            Step(TReplaceStep::rsBackedUp);
-        }
-        std::string failure;
-        const system::TPutResult put =
-            system::PutInPlace(FTempName, FTarget, FIdentity, made, FSource.get(), failure);
-        if (put != system::TPutResult::prDone) {
-            std::string undo;
-            if (made != system::TBackup::bkNone &&
-                !system::UndoBackup(FTarget, FBackupName, made, undo))
-                undo =
-                    "; the backup " + Quoted(FBackupName) + " could not be undone either: " + undo;
-            if (put == system::TPutResult::prChanged) RaiseChanged(undo);
-            throw EFCreateError("Cannot rename file " + Quoted(FTempName) + " to " +
-                                Quoted(FTarget) + ". " + failure + undo);
-        }
+        PutInPlace(backup);
         // In place: the temporary name is gone or holds the old file, which goes while the
         // file is still held, so that no later replacement's temporary file can be hit.
-        if (FTempSlot >= 0 && FTempSlot < TempSlotCount) TempSlots[FTempSlot].store(nullptr);
+        if (FTempSlot >= 0 && FTempSlot < TempSlotCount) ReleaseTemporary(FTempSlot);
         FTempSlot = -1;
         FTemp.reset();
         system::AfterPut(FTarget, FTempName);
@@ -207,6 +255,38 @@ void TFileReplacement::Replace(std::string_view bytes, bool backup) {
         RemoveTemporary();
         throw;
     }
+}
+
+void TFileReplacement::PutInPlace(bool backup) {
+    system::TBackup made = system::TBackup::bkNone;
+    if (backup) {
+        MarkMoving();
+        made = system::MakeBackup(FTarget, FBackupName, FIdentity, FFaults.LinkError);
+        if (made == system::TBackup::bkStale) RaiseChanged("");
+    }
+    // Whatever fails from here on takes the backup back, so that the file is at its name.
+    const auto undoBackup = [&]() -> std::string {
+        std::string reason;
+        if (made == system::TBackup::bkNone ||
+            system::UndoBackup(FTarget, FBackupName, made, reason))
+            return {};
+        return "; the backup " + Quoted(FBackupName) + " could not be undone either: " + reason;
+    };
+    std::string failure;
+    system::TPutResult put;
+    try {
+        if (backup) Step(TReplaceStep::rsBackedUp);
+        put = system::PutInPlace(FTempName, FTarget, FIdentity, made, FSource.get(), failure);
+    } catch (...) {
+        if (system::HeldFileKeepsItsNames) FSource.reset();
+        undoBackup();
+        throw;
+    }
+    if (put == system::TPutResult::prDone) return;
+    const std::string undo = undoBackup();
+    if (put == system::TPutResult::prChanged) RaiseChanged(undo);
+    throw EFCreateError("Cannot rename file " + Quoted(FTempName) + " to " + Quoted(FTarget) +
+                        ". " + failure + undo);
 }
 
 } // namespace vesk

@@ -11,6 +11,10 @@
 
 namespace vesk {
 
+// The names a replacement of a file makes beside it: the file's name followed by these.
+inline constexpr const char* TemporarySuffix = ".tmp"; // the new content while it is written
+inline constexpr const char* BackupSuffix = ".bak";    // the old file, when it is kept
+
 // What the replacement is for; it names the action in the messages.
 enum class TReplaceAction { raConvert, raSave };
 
@@ -32,6 +36,13 @@ struct TFileIdentity {
     bool operator==(const TFileIdentity&) const = default;
 };
 
+// Failures that a test makes the system calls of a replacement report.
+struct TReplaceFaults {
+    // The error number with which making the backup as a second name of the file (a hard link)
+    // fails, as on file systems without hard links (ENOTSUP); 0 makes the call.
+    int LinkError = 0;
+};
+
 // Holds a file from reading until its replacement:
 // - a second replacement of the same file (another process, or another thread) fails at once
 //   with EFileInUse instead of waiting or racing for the temporary file;
@@ -40,7 +51,10 @@ struct TFileIdentity {
 //   extended attributes (ACLs among them) and permission bits of the old file where the
 //   system allows, and put in place only if the file at the name is still the one that was
 //   read (else EFileChanged);
-// - the temporary file is removed on every failure, and by RemoveTemporaryFiles on a signal.
+// - a file the user may not write is refused (EFileReadOnly): a version-control system with
+//   locks marks the files not checked out so, and a rename would go behind its back;
+// - the temporary file is removed on every failure; on a signal SettleOnSignal leaves the
+//   file at its name (the old one, or the new one when the old one had been moved away).
 class TFileReplacement {
 public:
     // Opens and holds the file; raises EFOpenError, or EFileInUse. With allowMissing a file
@@ -58,19 +72,37 @@ public:
     const std::filesystem::path& Target() const { return FTarget; }
     const std::filesystem::path& TemporaryName() const { return FTempName; }
     const std::filesystem::path& BackupName() const { return FBackupName; }
+    // How many names (hard links) the held file has; 0 when it does not exist. Replacing it
+    // gives the new content to its own name only: the others keep the old file.
+    std::uint64_t LinkCount() const { return FLinkCount; }
+
+    void SetFaults(const TReplaceFaults& faults) { FFaults = faults; }
 
     // Puts bytes in the file's place, keeping the old file as BackupName() when backup is
-    // set (an existing backup is never overwritten). Raises EFCreateError, EWriteError or
-    // EFileChanged; then the file and its backup are as they were and no temporary is left.
+    // set (an existing backup is never overwritten). Raises EFileReadOnly, EFCreateError,
+    // EWriteError or EFileChanged; then the file and its backup are as they were and no
+    // temporary is left.
     void Replace(std::string_view bytes, bool backup);
 
     // Tests step in between reading and replacing: the hook runs at each step and may change
     // files or raise. Not for concurrent use; pass nullptr to remove it.
     static void SetTestHook(std::function<void(TReplaceStep, const TFileReplacement&)> hook);
 
-    // Removes the temporary files of replacements still under way in this process; safe to
-    // call from a signal handler.
-    static void RemoveTemporaryFiles() noexcept;
+    // Whether a replacement (in this process or another) holds the file at path now, so that
+    // the files beside it are its own and not left over.
+    static bool InProgress(const std::filesystem::path& path);
+
+    // Settles the replacements still under way in this process, for a signal that ends it:
+    // removes their temporary files, except where the old file has been moved to its backup
+    // name (file systems without hard links): there the new file takes the name, or failing
+    // that the backup goes back. Safe to call from a signal handler.
+    static void SettleOnSignal() noexcept;
+
+    // For a program's start: SIGINT, SIGTERM and SIGHUP settle the replacements under way
+    // and then end the process as they would have; SIGXFSZ is ignored, so that a write past
+    // the file size limit fails like one to a full disk instead of killing the process.
+    // Nothing on Windows.
+    static void HandleSignals();
 
 private:
     void Step(TReplaceStep step) const;
@@ -79,6 +111,9 @@ private:
     void CheckUnchanged() const;
     [[noreturn]] void RaiseChanged(const std::string& more) const;
     [[noreturn]] void RaiseInUse() const;
+    [[noreturn]] void RaiseReadOnly() const;
+    void PutInPlace(bool backup);
+    void MarkMoving() noexcept;
     void RemoveTemporary() noexcept;
 
     std::filesystem::path FPath;
@@ -89,6 +124,8 @@ private:
     std::unique_ptr<TFileStream> FSource;
     std::unique_ptr<TFileStream> FTemp;
     TFileIdentity FIdentity;
+    std::uint64_t FLinkCount = 0;
+    TReplaceFaults FFaults;
     int FTempSlot = -1; // the temporary file's place among those a signal removes
 };
 

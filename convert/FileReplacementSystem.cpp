@@ -85,6 +85,37 @@ void RemoveFile(const fs::path::value_type* name) noexcept {
     (void)::unlink(name);
 }
 
+void SettleMove(const fs::path::value_type* temp, const fs::path::value_type* target,
+                const fs::path::value_type* backup) noexcept {
+    if (::renameat2(AT_FDCWD, temp, AT_FDCWD, target, RENAME_NOREPLACE) == 0) return;
+    if (errno == EEXIST) {
+        // The old file was not moved away, or has been put back; a backup that is a second
+        // name of it was made just now and goes again.
+        struct stat atName, atBackup;
+        if (::lstat(target, &atName) == 0 && ::lstat(backup, &atBackup) == 0 &&
+            atName.st_dev == atBackup.st_dev && atName.st_ino == atBackup.st_ino)
+            (void)::unlink(backup);
+        (void)::unlink(temp);
+        return;
+    }
+    if (::renameat2(AT_FDCWD, backup, AT_FDCWD, target, RENAME_NOREPLACE) == 0)
+        (void)::unlink(temp);
+}
+
+std::uint64_t LinkCount(TFileStream& file) {
+    struct stat st;
+    return ::fstat(file.NativeHandle(), &st) == 0 ? static_cast<std::uint64_t>(st.st_nlink) : 1;
+}
+
+bool IsReadOnly(TFileStream& file, const fs::path& path) {
+    if (::geteuid() == 0) {
+        struct stat st;
+        return ::fstat(file.NativeHandle(), &st) == 0 && (st.st_mode & 0222) == 0;
+    }
+    // The effective IDs, as a rename would be judged; ACLs count, and so does a read-only mount.
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT;
+}
+
 std::size_t NameLimit(const fs::path& file) {
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
@@ -102,15 +133,16 @@ void KeepAttributes(TFileStream& from, TFileStream& to) {
     (void)::fchmod(fd, st.st_mode & 07777);
 }
 
-TBackup MakeBackup(const fs::path& target, const fs::path& backup, const TFileIdentity& identity) {
+TBackup MakeBackup(const fs::path& target, const fs::path& backup, const TFileIdentity& identity,
+                   int linkError) {
     // A hard link keeps the file at its name until the text replaces it; link() fails when
     // the backup exists, so an earlier backup is never overwritten.
-    if (::link(target.c_str(), backup.c_str()) == 0) {
+    if (linkError == 0 && ::link(target.c_str(), backup.c_str()) == 0) {
         if (SameFile(backup, identity)) return TBackup::bkLinked;
         (void)::unlink(backup.c_str()); // the name held another file by then
         return TBackup::bkStale;
     }
-    const int error = errno;
+    const int error = linkError != 0 ? linkError : errno;
     if (error == EEXIST || (error != EPERM && error != ENOTSUP && error != EMLINK))
         throw EFCreateError("Cannot create file " + Quoted(backup) + ". " + SystemErrorText(error));
     // File systems without hard links: move the file aside, refusing to replace a backup.
@@ -122,9 +154,9 @@ TBackup MakeBackup(const fs::path& target, const fs::path& backup, const TFileId
 }
 
 bool UndoBackup(const fs::path& target, const fs::path& backup, TBackup made, std::string& reason) {
-    const int result = made == TBackup::bkLinked ? ::unlink(backup.c_str())
-                                                 : ::renameat2(AT_FDCWD, backup.c_str(), AT_FDCWD,
-                                                               target.c_str(), RENAME_NOREPLACE);
+    const int result = made != TBackup::bkMoved ? ::unlink(backup.c_str())
+                                                : ::renameat2(AT_FDCWD, backup.c_str(), AT_FDCWD,
+                                                              target.c_str(), RENAME_NOREPLACE);
     if (result == 0) return true;
     reason = LastSystemErrorText();
     return false;

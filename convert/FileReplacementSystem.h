@@ -23,6 +23,23 @@ bool LastOpenMetHolder();
 // Safe in a signal handler.
 void RemoveFile(const std::filesystem::path::value_type* name) noexcept;
 
+// For a signal handler, once the complete temporary file may be put in place and the file
+// may have been moved to its backup name: the temporary file takes the name when it is free,
+// or else the backup goes back to it and the temporary file goes; when neither can be done
+// both stay, for a later run to report. A file standing at the name is never replaced: then
+// the temporary file goes, and so does a backup that is a second name of that file.
+void SettleMove(const std::filesystem::path::value_type* temp,
+                const std::filesystem::path::value_type* target,
+                const std::filesystem::path::value_type* backup) noexcept;
+
+// The number of names (hard links) of an open file.
+std::uint64_t LinkCount(TFileStream& file);
+
+// Whether the user may not write the file at path (held open as file): this process lacks
+// write permission, or for the superuser, whom permissions do not stop, no write bit is set
+// at all. On Windows: the read-only attribute.
+bool IsReadOnly(TFileStream& file, const std::filesystem::path& path);
+
 // The longest file name (in the path's own characters) of the file's folder.
 std::size_t NameLimit(const std::filesystem::path& file);
 
@@ -31,24 +48,28 @@ std::size_t NameLimit(const std::filesystem::path& file);
 void KeepAttributes(TFileStream& from, TFileStream& to);
 
 // Whether the temporary file stays open until it is in place (so that no one else can open
-// it meanwhile) or is closed first.
+// it meanwhile) or is closed first; and whether the held file's names cannot be removed
+// while it is held, so that it must be let go before a backup is undone.
 #ifdef _WIN32
 constexpr bool KeepTemporaryOpen = true;
+constexpr bool HeldFileKeepsItsNames = true;
 #else
 constexpr bool KeepTemporaryOpen = false;
+constexpr bool HeldFileKeepsItsNames = false;
 #endif
 
 enum class TBackup {
     bkNone,   // none made
     bkLinked, // a second name of the old file
     bkMoved,  // the old file moved to the backup name (file systems without links)
+    bkCopied, // a copy of the old file (the same, where the held file cannot be moved)
     bkStale,  // the file at the name was not the one read: nothing made
 };
 
 // Makes the backup of the file identified; raises EFCreateError when the backup name is
-// taken or the system refuses.
+// taken or the system refuses. A linkError other than 0 fails the hard link with it.
 TBackup MakeBackup(const std::filesystem::path& target, const std::filesystem::path& backup,
-                   const TFileIdentity& identity);
+                   const TFileIdentity& identity, int linkError);
 
 // Takes a backup back; false with the system's reason when that fails.
 bool UndoBackup(const std::filesystem::path& target, const std::filesystem::path& backup,

@@ -77,6 +77,28 @@ void RemoveFile(const fs::path::value_type* name) noexcept {
     DeleteFileW(name);
 }
 
+void SettleMove(const fs::path::value_type* temp, const fs::path::value_type* target,
+                const fs::path::value_type* backup) noexcept {
+    if (MoveFileExW(temp, target, MOVEFILE_WRITE_THROUGH)) return;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+        DeleteFileW(temp); // the old file was not moved away, or has been put back
+        return;
+    }
+    if (MoveFileExW(backup, target, MOVEFILE_WRITE_THROUGH)) DeleteFileW(temp);
+}
+
+std::uint64_t LinkCount(TFileStream& file) {
+    BY_HANDLE_FILE_INFORMATION info;
+    return GetFileInformationByHandle(file.NativeHandle(), &info) ? info.nNumberOfLinks : 1;
+}
+
+bool IsReadOnly(TFileStream& file, const fs::path&) {
+    FILE_BASIC_INFO basic;
+    return GetFileInformationByHandleEx(file.NativeHandle(), FileBasicInfo, &basic, sizeof basic) &&
+           (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 std::size_t NameLimit(const fs::path&) {
     return MAX_PATH - 5; // a component of 255 UTF-16 units at most
 }
@@ -95,26 +117,37 @@ void KeepAttributes(TFileStream& from, TFileStream& to) {
     SetFileInformationByHandle(to.NativeHandle(), FileBasicInfo, &kept, sizeof kept);
 }
 
-TBackup MakeBackup(const fs::path& target, const fs::path& backup, const TFileIdentity& identity) {
+TBackup MakeBackup(const fs::path& target, const fs::path& backup, const TFileIdentity& identity,
+                   int linkError) {
     // A hard link keeps the file at its name until the text replaces it; it fails when the
     // backup exists, so an earlier backup is never overwritten.
-    if (CreateHardLinkW(backup.c_str(), target.c_str(), nullptr)) {
+    if (linkError == 0 && CreateHardLinkW(backup.c_str(), target.c_str(), nullptr)) {
         if (SameFile(backup, identity)) return TBackup::bkLinked;
         DeleteFileW(backup.c_str());
         return TBackup::bkStale;
     }
-    const DWORD error = GetLastError();
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
-        !MoveFileExW(target.c_str(), backup.c_str(), MOVEFILE_WRITE_THROUGH))
+    const DWORD error = linkError != 0 ? static_cast<DWORD>(linkError) : GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
         throw EFCreateError("Cannot create file " + Quoted(backup) + ". " +
                             SystemErrorText(static_cast<int>(error)));
-    if (SameFile(backup, identity)) return TBackup::bkMoved;
-    MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-    return TBackup::bkStale;
+    // File systems without hard links: the held file cannot be moved, so it is copied (never
+    // over an existing backup), and the copy reaches the disk before the text replaces it.
+    if (!CopyFileW(target.c_str(), backup.c_str(), TRUE))
+        throw EFCreateError("Cannot create file " + Quoted(backup) + ". " + LastSystemErrorText());
+    const HANDLE copy = CreateFileW(backup.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool flushed = copy != INVALID_HANDLE_VALUE && FlushFileBuffers(copy);
+    const std::string reason = flushed ? std::string() : LastSystemErrorText();
+    if (copy != INVALID_HANDLE_VALUE) CloseHandle(copy);
+    if (!flushed) {
+        DeleteFileW(backup.c_str());
+        throw EFCreateError("Cannot write file " + Quoted(backup) + ". " + reason);
+    }
+    return TBackup::bkCopied;
 }
 
 bool UndoBackup(const fs::path& target, const fs::path& backup, TBackup made, std::string& reason) {
-    const BOOL done = made == TBackup::bkLinked
+    const BOOL done = made != TBackup::bkMoved
                           ? DeleteFileW(backup.c_str())
                           : MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
     if (done) return true;

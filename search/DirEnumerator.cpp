@@ -60,8 +60,10 @@ unsigned char TypeOf(mode_t mode) {
 } // namespace
 
 TDirEnumerator::TDirEnumerator(const TFolder& folder, const TNamePattern& pattern,
-                               std::int32_t attr, bool foldersOnly, const TEntryErrorEvent* onError)
-    : FExclude(ExcludeMask(attr)), FFoldersOnly(foldersOnly), FOnError(onError), FFd(folder.FFd) {
+                               std::int32_t attr, bool foldersOnly, const TEntryErrorEvent* onError,
+                               bool followLinks)
+    : FExclude(ExcludeMask(attr)), FFoldersOnly(foldersOnly), FOnError(onError),
+      FFollowLinks(followLinks), FFd(folder.FFd) {
     if (FFd < 0 || lseek(FFd, 0, SEEK_SET) != 0) return;
     const bool dropHidden = (FExclude & faHidden) != 0;
     const bool dropFolders = (FExclude & faDirectory) != 0;
@@ -79,6 +81,7 @@ TDirEnumerator::TDirEnumerator(const TFolder& folder, const TNamePattern& patter
             const unsigned char type = d->d_type;
             // Drop what is certain to be dropped without a stat call.
             if (type != DT_DIR && type != DT_REG && type != DT_LNK && type != DT_UNKNOWN) continue;
+            if (type == DT_LNK && !followLinks) continue;
             if (dropHidden && name[0] == '.') continue;
             if (type == DT_DIR && dropFolders) continue;
             if (type == DT_REG && foldersOnly) continue;
@@ -105,10 +108,11 @@ bool TDirEnumerator::Next(TSearchRec& rec) {
         struct stat st;
         bool haveStat = false;
         unsigned char type = e.Type;
-        // Links are followed. An entry that vanished is skipped; one that cannot be examined
-        // (no search right, a dangling link among the files asked for) is reported.
+        // Links are followed, or else never yielded. An entry that vanished is skipped; one
+        // that cannot be examined (no search right, a dangling link among the files asked
+        // for) is reported.
         if (type == DT_LNK || type == DT_UNKNOWN || !FFoldersOnly) {
-            if (fstatat(FFd, name, &st, 0) != 0) {
+            if (fstatat(FFd, name, &st, FFollowLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
                 const int error = errno;
                 if (FOnError && (error != ENOENT || (type == DT_LNK && !FFoldersOnly)))
                     (*FOnError)(std::string(nameView), error);

@@ -25,9 +25,11 @@ class TDirEnumerator {
 public:
     // With foldersOnly the caller skips everything but folders and reads nothing but Name and
     // Attr, so other entries are dropped early and no details are fetched. Without onError
-    // what cannot be examined is skipped silently; an entry that vanished always is.
+    // what cannot be examined is skipped silently; an entry that vanished always is. Without
+    // followLinks symbolic links (and junctions) are never yielded, whatever they lead to.
     TDirEnumerator(const TFolder& folder, const TNamePattern& pattern, std::int32_t attr,
-                   bool foldersOnly, const TEntryErrorEvent* onError = nullptr);
+                   bool foldersOnly, const TEntryErrorEvent* onError = nullptr,
+                   bool followLinks = true);
     ~TDirEnumerator();
     TDirEnumerator(const TDirEnumerator&) = delete;
     TDirEnumerator& operator=(const TDirEnumerator&) = delete;
@@ -44,6 +46,7 @@ private:
     std::int32_t FExclude;
     bool FFoldersOnly;
     const TEntryErrorEvent* FOnError;
+    bool FFollowLinks;
 #ifdef _WIN32
     void* FHandle = nullptr;
     bool FHaveEntry = false;

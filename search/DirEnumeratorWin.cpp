@@ -7,8 +7,10 @@
 namespace vesk {
 
 TDirEnumerator::TDirEnumerator(const TFolder& folder, const TNamePattern& pattern,
-                               std::int32_t attr, bool foldersOnly, const TEntryErrorEvent* onError)
-    : FExclude(ExcludeMask(attr)), FFoldersOnly(foldersOnly), FOnError(onError) {
+                               std::int32_t attr, bool foldersOnly, const TEntryErrorEvent* onError,
+                               bool followLinks)
+    : FExclude(ExcludeMask(attr)), FFoldersOnly(foldersOnly), FOnError(onError),
+      FFollowLinks(followLinks) {
     if (!folder.IsOpen()) return;
     FData = new WIN32_FIND_DATAW;
     // The platform applies the pattern and lists in its own order.
@@ -34,9 +36,14 @@ bool TDirEnumerator::Next(TSearchRec& rec) {
     while (FHaveEntry) {
         const WIN32_FIND_DATAW& d = *FData;
         const bool dots = wcscmp(d.cFileName, L".") == 0 || wcscmp(d.cFileName, L"..") == 0;
+        // Other reparse points (cloud placeholders, deduplicated files) are ordinary files.
+        const bool link = (d.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                          (d.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
+                           d.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
         const bool take = !dots &&
                           (static_cast<std::int32_t>(d.dwFileAttributes) & FExclude) == 0 &&
-                          (!FFoldersOnly || (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY));
+                          (!FFoldersOnly || (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) &&
+                          (FFollowLinks || !link);
         if (take) {
             rec.Name = NarrowPath(d.cFileName);
             rec.Attr = static_cast<std::int32_t>(d.dwFileAttributes);

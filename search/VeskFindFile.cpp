@@ -99,7 +99,7 @@ void TVeskFindFile::ScanFolder(const std::string& path, const TNamePattern& patt
 
     TSearchRec rec;
     {
-        TDirEnumerator files(folder, pattern, FAttr, false, onEntryError);
+        TDirEnumerator files(folder, pattern, FAttr, false, onEntryError, FFollowLinks);
         while (files.Next(rec)) {
             ++FFileCount;
             if (OnFileFound) OnFileFound(*this, path, rec);
@@ -109,7 +109,7 @@ void TVeskFindFile::ScanFolder(const std::string& path, const TNamePattern& patt
     }
     if (FAborted || !FRecursive) return;
 
-    TDirEnumerator folders(folder, EveryName(), faDirectory, true, onEntryError);
+    TDirEnumerator folders(folder, EveryName(), faDirectory, true, onEntryError, FFollowLinks);
     while (folders.Next(rec)) {
         if ((rec.Attr & faDirectory) != 0 && rec.Name[0] != '.') {
             TFolder sub = folder.OpenChild(rec.Name, FFollowLinks);

@@ -40,8 +40,8 @@ public:
     void SetFileType(TFileType value) { FFileType = value; }
     bool Recursive() const { return FRecursive; }
     void SetRecursive(bool value) { FRecursive = value; }
-    // When false, linked sub-folders are not entered (files reached through links still are
-    // reported).
+    // When false, the walk takes no symbolic links at all: linked sub-folders are not entered
+    // and links to files are not reported, so the walk stays inside the tree.
     bool FollowLinks() const { return FFollowLinks; }
     void SetFollowLinks(bool value) { FFollowLinks = value; }
     // When false, ProcessMessages runs after every reported file.

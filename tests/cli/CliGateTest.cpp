@@ -159,6 +159,72 @@ TEST(CliGate, WalksEnterLinkedFoldersOnlyWhenAsked) {
     EXPECT_EQ(followed.Out, (tree / "link" / "far.dfm").string() + "\n");
 }
 
+// Anyone who can plant a link in a tree must not make a walk rewrite a form outside it: without
+// -L no link is taken, to a folder or to a file; a path named as given still is.
+TEST(CliGate, WalksTakeNoLinksUnlessAsked) {
+    TTempDir tree, outside;
+    WriteFileBytes(outside / "far.dfm", BinaryForm());
+    WriteFileBytes(outside / "o.dfm", BinaryForm());
+    if (!test::CreateFileLink(outside / "o.dfm", tree / "x.dfm") || !fs::is_symlink(tree / "x.dfm"))
+        GTEST_SKIP() << "no symbolic links to files here";
+    const std::string x = (tree / "x.dfm").string();
+    const struct {
+        std::vector<std::string> Args;
+        std::string Out;
+        int Status;
+    } cases[] = {
+        {{"check", tree.Path().string()}, "", 0},
+        {{"check", "-r", tree.Path().string()}, "", 0},
+        {{"convert", "-r", tree.Path().string()}, "0 files converted.\n", 0},
+        {{"check", "-r", "-L", tree.Path().string()}, x + "\n", 1},
+        {{"check", x}, x + "\n", 1},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Veskdfm(c.Args);
+        EXPECT_EQ(run.Out, c.Out) << c.Args[1];
+        EXPECT_EQ(run.Status, c.Status) << c.Args[1];
+        EXPECT_EQ(test::ReadFileBytes(outside / "o.dfm"), BinaryForm());
+    }
+}
+
+// Both directions refuse a form the user may not write and go on with the next file; they
+// convert a form with other hard links, naming how many it has.
+TEST(CliGate, ConvertRefusesReadOnlyFormsAndWarnsOfHardLinks) {
+    const std::string text = "object Form1: TForm1\r\nend\r\n";
+    for (const bool toBinary : {false, true}) {
+        SCOPED_TRACE(toBinary ? "to binary" : "to text");
+        TTempDir dir;
+        const fs::path locked = dir / "locked.dfm", linked = dir / "linked.dfm";
+        const std::string form = toBinary ? text : BinaryForm();
+        WriteFileBytes(locked, form);
+        WriteFileBytes(linked, form);
+        fs::permissions(locked,
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        std::error_code error;
+        fs::create_hard_link(linked, dir / "other.dfm", error);
+        std::vector<std::string> args = {"convert", "--codepage", "1252"};
+        if (toBinary) args.push_back("--to-binary");
+        args.push_back(locked.string());
+        args.push_back(linked.string());
+        const TRun run = Veskdfm(args);
+        EXPECT_EQ(run.Status, 1);
+        const std::string refused = "veskdfm: " + locked.string() + ": Cannot convert \"" +
+                                    locked.string() + "\": the file is read-only\n";
+        const std::string warned = "veskdfm: " + linked.string() +
+                                   ": the file has 2 hard links; the other name keeps the old "
+                                   "form\n";
+        EXPECT_EQ(run.Err, error ? refused : refused + warned);
+        EXPECT_EQ(run.Out, std::string(toBinary ? "Text->Binary\t" : "Binary->Text\t") +
+                               linked.string() + "\n1 files converted.\n");
+        EXPECT_EQ(test::ReadFileBytes(locked), form);
+        if (!error) {
+            EXPECT_EQ(test::ReadFileBytes(dir / "other.dfm"), form);
+        }
+        fs::permissions(locked, fs::perms::owner_write, fs::perm_options::add);
+    }
+}
+
 // A stream that takes nothing, as standard output on a full disk.
 class TFullBuffer : public std::streambuf {
 protected:

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
+#include <new>
 #include <thread>
 
 #ifndef _WIN32
@@ -55,6 +57,24 @@ protected:
         ADD_FAILURE() << "no failure";
         return {};
     }
+
+    // Converts F keeping a backup; with hardLinks false the file system makes none (as FAT).
+    TDfmFormat ConvertWithBackup(bool hardLinks, TTextFindings* findings = nullptr) {
+        TReplaceFaults faults;
+        faults.LinkError = hardLinks ? 0 : NoHardLinks;
+        TConvertFileOptions options;
+        options.Backup = true;
+        options.Text.CodePage = 1252;
+        options.Faults = &faults;
+        options.Findings = findings;
+        return ConvertDfmFile(F, options);
+    }
+
+#ifdef _WIN32
+    static constexpr int NoHardLinks = 50; // ERROR_NOT_SUPPORTED
+#else
+    static constexpr int NoHardLinks = ENOTSUP;
+#endif
 
     void ExpectNoLeftovers(bool backupStays = false) {
         EXPECT_FALSE(fs::exists(Tmp));
@@ -192,6 +212,133 @@ INSTANTIATE_TEST_SUITE_P(
                       TChangeCase{"SavedByRenameAfterTheBackup", TReplaceStep::rsBackedUp,
                                   SaveByRename, false}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// On Windows the held file cannot be moved: the backup is a copy.
+TEST_F(ReplacementTest, WithoutHardLinksTheBackupIsMadeByMovingTheFileAside) {
+    WriteFileBytes(F, Binary);
+    std::string atBackup;
+    At(TReplaceStep::rsBackedUp, [&] { atBackup = fs::exists(F) ? "F stays" : "F moved"; });
+    ASSERT_EQ(ConvertWithBackup(false), dfBinary);
+#ifdef _WIN32
+    EXPECT_EQ(atBackup, "F stays");
+#else
+    EXPECT_EQ(atBackup, "F moved");
+#endif
+    EXPECT_EQ(ReadFileBytes(F), Text);
+    EXPECT_EQ(ReadFileBytes(Bak), Binary);
+    EXPECT_FALSE(fs::exists(Tmp));
+}
+
+// Running out of memory (or any other failure) at any step leaves the file at its name as it
+// was, whether the backup was a second name or the file moved aside.
+TEST_F(ReplacementTest, FailureAtAnyStepLeavesTheFileAtItsName) {
+    for (const bool hardLinks : {true, false}) {
+        for (const TReplaceStep step :
+             {TReplaceStep::rsRead, TReplaceStep::rsWritten, TReplaceStep::rsBackedUp}) {
+            SCOPED_TRACE(std::to_string(int(step)) + (hardLinks ? " linked" : " moved"));
+            WriteFileBytes(F, Binary);
+            At(step, [] { throw std::bad_alloc(); });
+            EXPECT_THROW(ConvertWithBackup(hardLinks), std::bad_alloc);
+            EXPECT_EQ(ReadFileBytes(F), Binary);
+            ExpectNoLeftovers();
+        }
+    }
+}
+
+// A version-control system with locks marks the files not checked out read-only; a rename
+// would replace them behind its back. The superuser, whom permissions do not stop, is refused
+// a file without any write bit.
+TEST_F(ReplacementTest, ReadOnlyFileIsRefusedAndStaysUntouched) {
+    WriteFileBytes(F, Binary);
+    fs::permissions(F, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_EQ(Failure<EFileReadOnly>(true),
+              "Cannot convert \"" + F.string() + "\": the file is read-only");
+    try {
+        TFileReplacement save(F, TReplaceAction::raSave, true);
+        save.Replace("edited", false);
+        ADD_FAILURE() << "saved over a read-only file";
+    } catch (const EFileReadOnly& e) {
+        EXPECT_EQ(e.Message(), "Cannot save \"" + F.string() + "\": the file is read-only");
+    }
+    fs::permissions(F, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(ReadFileBytes(F), Binary);
+    ExpectNoLeftovers();
+    // A text form that is read-only is found as text, not refused.
+    WriteFileBytes(F, Text);
+    fs::permissions(F, fs::perms::owner_write, fs::perm_options::remove);
+    EXPECT_EQ(ConvertDfmFile(F, false, 1252), dfText);
+    fs::permissions(F, fs::perms::owner_write, fs::perm_options::add);
+}
+
+#ifndef _WIN32
+// Whether the user may write the file decides, not the owner's bits alone: run as another
+// user, for whom the folder is writable.
+TEST_F(ReplacementTest, ForOtherUsersTheirOwnRightToWriteDecides) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to act as another user";
+    constexpr uid_t Nobody = 65534;
+    ASSERT_EQ(::chmod(Dir.Path().c_str(), 0777), 0);
+    const struct {
+        const char* Name;
+        uid_t Owner;
+        mode_t Mode;
+        bool Refused;
+    } cases[] = {
+        {"own, writable", Nobody, 0644, false},
+        {"own, read-only", Nobody, 0444, true},
+        {"another's, writable only by its owner", 0, 0644, true},
+        {"another's, writable by all", 0, 0666, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove(F);
+        WriteFileBytes(F, Binary);
+        ASSERT_EQ(::chown(F.c_str(), c.Owner, 0), 0);
+        ASSERT_EQ(::chmod(F.c_str(), c.Mode), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) ::_exit(9);
+            try {
+                ConvertDfmFile(F, false, 1252);
+                ::_exit(0);
+            } catch (const EFileReadOnly&) {
+                ::_exit(1);
+            } catch (const Exception& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                ::_exit(2);
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.Refused ? 1 : 0);
+        EXPECT_EQ(ReadFileBytes(F), c.Refused ? Binary : Text);
+        EXPECT_FALSE(fs::exists(Tmp));
+    }
+}
+#endif
+
+// Only the name converted gets the new form; the others keep the old file, which the finding
+// says so that the user can be told.
+TEST_F(ReplacementTest, OtherHardLinksAreCountedAndKeepTheOldForm) {
+    WriteFileBytes(F, Binary);
+    const fs::path other = Dir / "Other.dfm";
+    std::error_code error;
+    fs::create_hard_link(F, other, error);
+    if (error) GTEST_SKIP() << "no hard links here: " << error.message();
+    TTextFindings findings;
+    ASSERT_EQ(ConvertWithBackup(true, &findings), dfBinary);
+    EXPECT_EQ(findings.HardLinks, 2u);
+    EXPECT_EQ(ReadFileBytes(F), Text);
+    EXPECT_EQ(ReadFileBytes(other), Binary);
+    EXPECT_EQ(ReadFileBytes(Bak), Binary);
+    // Converted, the file has a name of its own.
+    fs::remove(Bak);
+    WriteFileBytes(F, Binary);
+    ASSERT_EQ(ConvertWithBackup(true, &findings), dfBinary);
+    EXPECT_EQ(findings.HardLinks, 1u);
+}
 
 #ifndef _WIN32
 TEST_F(ReplacementTest, FullDiskFailsAndLeavesNoTemporary) {
@@ -342,13 +489,55 @@ TEST_F(ReplacementTest, DeepestNestingConvertsInOneMegabyteOfStack) {
     }
 }
 
+// An interrupting signal, handled as the programs handle it, leaves the form at its name and
+// nothing beside it but a backup that holds the old file; then it ends the process.
+TEST_F(ReplacementTest, InterruptedConversionLeavesTheFormAtItsName) {
+    const struct {
+        const char* Name;
+        TReplaceStep Step;
+        bool HardLinks;
+        bool Converted; // else the file stays binary and no backup is left
+    } cases[] = {
+        {"before the backup", TReplaceStep::rsWritten, true, false},
+        {"after a linked backup", TReplaceStep::rsBackedUp, true, false},
+        {"before the file is moved aside", TReplaceStep::rsWritten, false, false},
+        // The text is complete and checked: it takes the free name.
+        {"after the file was moved aside", TReplaceStep::rsBackedUp, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove(Bak);
+        WriteFileBytes(F, Binary);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TFileReplacement::HandleSignals();
+            At(c.Step, [] { std::raise(SIGTERM); });
+            try {
+                ConvertWithBackup(c.HardLinks);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        EXPECT_EQ(ReadFileBytes(F), c.Converted ? Text : Binary);
+        EXPECT_FALSE(fs::exists(Tmp));
+        EXPECT_EQ(fs::exists(Bak), c.Converted);
+        if (c.Converted) {
+            EXPECT_EQ(ReadFileBytes(Bak), Binary);
+        }
+    }
+}
+
 TEST_F(ReplacementTest, SignalRemovesTheTemporaryFile) {
     WriteFileBytes(F, Binary);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::signal(SIGTERM, [](int) {
-            TFileReplacement::RemoveTemporaryFiles();
+            TFileReplacement::SettleOnSignal();
             ::_exit(3);
         });
         At(TReplaceStep::rsWritten, [] { std::raise(SIGTERM); });

@@ -367,6 +367,23 @@ const TErrorCase ErrorCases[] = {
      [](const test::TempTree& t) { EXPECT_TRUE(t.Link("b.dfm", "nowhere/b.dfm")); },
      true,
      {"file R/a.dfm", "error R/b.dfm " + std::to_string(ENOENT)}},
+    // Without following links the walk stays in the tree: a link to a file is passed over
+    // like one to a folder, wherever it leads.
+    {"FormLinkNotFollowed",
+     [](const test::TempTree& t) {
+         t.File("out/o.dfm");
+         EXPECT_TRUE(t.Link("sub/x.dfm", "../out/o.dfm"));
+         EXPECT_TRUE(t.Link("sub/y.dfm", "nowhere/y.dfm"));
+     },
+     false,
+     {"file R/a.dfm", "file R/out/o.dfm"}},
+    {"FormLinkFollowed",
+     [](const test::TempTree& t) {
+         t.File("out/o.dfm");
+         EXPECT_TRUE(t.Link("sub/x.dfm", "../out/o.dfm"));
+     },
+     true,
+     {"file R/a.dfm", "file R/out/o.dfm", "file R/sub/x.dfm"}},
     // A dangling link that is not a form is none of the walk's business.
     {"DanglingOtherLink",
      [](const test::TempTree& t) { EXPECT_TRUE(t.Link("b.pas", "nowhere")); },

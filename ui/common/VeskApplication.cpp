@@ -3,6 +3,8 @@
 #include "Dialogs.h"
 #include "Exceptions.h"
 
+#include <new>
+
 namespace vesk {
 
 TVeskApplication::TVeskApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -30,14 +32,23 @@ void TVeskApplication::Guarded(const std::function<void()>& handler) {
 }
 
 void TVeskApplication::ShowCurrentException() {
+    TDialogs::ShowError(CurrentExceptionText());
+}
+
+QString TVeskApplication::CurrentExceptionText() {
     try {
         throw;
     } catch (const Exception& e) {
-        TDialogs::ShowError(QString::fromUtf8(e.what()));
+        return QString::fromUtf8(e.what());
+    } catch (const std::bad_alloc&) {
+        // Its own text ("std::bad_alloc") says nothing to a user; the memory it wanted is free
+        // again once the failed step has unwound.
+        const QString reason = QString::fromLatin1(OutOfMemoryText);
+        return reason.left(1).toUpper() + reason.mid(1);
     } catch (const std::exception& e) {
-        TDialogs::ShowError(QString::fromUtf8(e.what()));
+        return QString::fromUtf8(e.what());
     } catch (...) {
-        TDialogs::ShowError(QStringLiteral("Unknown failure"));
+        return QStringLiteral("Unknown failure");
     }
 }
 

@@ -3,8 +3,10 @@
 #include "ConvertDfmToText.h"
 #include "Exceptions.h"
 #include "FileListModel.h"
+#include "FileReplacement.h"
 #include "FileText.h"
 #include "Finally.h"
+#include "VeskApplication.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,13 +48,22 @@ QString FindingsNote(const TTextFindings& findings, const QString& path, bool ba
                      .arg(QString::fromLatin1(findings.FormCharset->Name))
                      .arg(findings.FormCharset->CodePage)
                      .arg(findings.CodePage);
-    if (lines.isEmpty()) return {};
-    const QString backup = QFileInfo(path).fileName() + ".bak";
-    lines << QString("Choose in that menu before converting: converting this file again "
-                     "changes nothing, as it is text now. To redo it, %1 and convert it again.")
-                 .arg(backupKept ? QString("put %1 back in its place").arg(backup)
-                                 : QString("put its binary form back from a copy of your own "
-                                           "(no backup was kept)"));
+    const bool chooseBefore = !lines.isEmpty();
+    if (const std::uint64_t others = findings.HardLinks - 1)
+        lines << QString("The file has %1 hard links; only this name was converted, %2 the "
+                         "binary form.")
+                     .arg(findings.HardLinks)
+                     .arg(others == 1 ? QString("the other name keeps")
+                                      : QString("the other %1 names keep").arg(others));
+    if (chooseBefore) {
+        const QString backup = QFileInfo(path).fileName() + QString::fromLatin1(BackupSuffix);
+        lines << QString("Choose in the Convert Now menu before converting: converting this "
+                         "file again changes nothing, as it is text now. To redo it, %1 and "
+                         "convert it again.")
+                     .arg(backupKept ? QString("put %1 back in its place").arg(backup)
+                                     : QString("put its binary form back from a copy of your "
+                                               "own (no backup was kept)"));
+    }
     return lines.join('\n');
 }
 
@@ -76,15 +87,16 @@ bool TBatchConverter::ConvertListItem(int row) {
     try {
         format =
             ConvertDfmFile(ToPath(path), backup, {CodePage, CodePageFromForm, Strings}, &findings);
-    } catch (const std::exception& e) {
+    } catch (...) {
         // Not every message names the file (a damaged form names its object).
-        throw Exception(path.toStdString() + "\n" + e.what());
+        throw Exception((path + '\n' + TVeskApplication::CurrentExceptionText()).toStdString());
     }
     FList->SetDateText(row, DateTimeText(GetFileDate(path)));
     QString note;
     TFileStamp stamp;
     if (format == dfBinary) {
-        note = FindingsNote(findings, path, backup && QFile::exists(path + ".bak"));
+        note = FindingsNote(findings, path,
+                            backup && QFile::exists(path + QString::fromLatin1(BackupSuffix)));
         if (!note.isEmpty()) stamp = StampOf(path);
     } else if (const TFileRow& was = FList->Row(row);
                !was.StatusNote.isEmpty() && was.NoteStamp == StampOf(path)) {

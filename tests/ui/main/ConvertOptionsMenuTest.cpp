@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <filesystem>
+
 namespace vesk::test {
 namespace {
 
@@ -83,6 +85,7 @@ TEST_F(MainWindowTest, ConvertedRowsAreMarkedWithTheReasonAsTooltip) {
         bool FromForm;
         const char* Status;
         QStringList Reasons;
+        bool HardLink = false; // the form has a second name outside the list
     } cases[] = {
         {TStringMode::Bytes,
          false,
@@ -95,14 +98,26 @@ TEST_F(MainWindowTest, ConvertedRowsAreMarkedWithTheReasonAsTooltip) {
          {"The form names SHIFTJIS_CHARSET (932) but was read as 1252"}},
         // In 932 the byte is a character of its own, the same in both readings.
         {TStringMode::Bytes, true, "Binary->Text", {}},
+        {TStringMode::Bytes,
+         true,
+         "Binary->Text \u26A0",
+         {"The file has 2 hard links; only this name was converted, the other name keeps the "
+          "binary form."},
+         true},
     };
     for (const auto& c : cases) {
-        TTestTree tree;
+        TTestTree tree, elsewhere;
         tree.File("a.dfm", 0);
         QFile file(tree.Root() + "a.dfm");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(EuroForm), EuroForm.size());
         file.close();
+        if (c.HardLink) {
+            std::error_code error;
+            std::filesystem::create_hard_link((tree.Root() + "a.dfm").toStdString(),
+                                              (elsewhere.Root() + "b.dfm").toStdString(), error);
+            if (error) continue; // no hard links here
+        }
         Create();
         Form->Converter->CodePage = 1252;
         Form->Converter->Strings = c.Strings;

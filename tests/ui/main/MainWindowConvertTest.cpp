@@ -1,6 +1,7 @@
 // "Convert Now", the rows' status texts and opening a row with a double-click.
 #include "BatchConverter.h"
 #include "ConvertFixture.h"
+#include "FileReplacement.h"
 #include "FileText.h"
 #include "UiTestMain.h"
 #include "uDfmView.h"
@@ -16,6 +17,8 @@
 #include <QTreeView>
 
 #include <Qsci/qsciscintilla.h>
+
+#include <new>
 
 namespace vesk::test {
 namespace {
@@ -227,6 +230,13 @@ TEST_F(MainWindowConvertTest, FailingRowEndsTheBatch) {
                  throw std::runtime_error("cannot write a form");
          },
          "Stream read error"},
+        // A version-control system with locks marks files not checked out read-only.
+        {"read-only",
+         [](const QString& path) {
+             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                             QFileDevice::ReadOther);
+         },
+         "the file is read-only"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -270,6 +280,32 @@ TEST_F(MainWindowConvertTest, FailingRowEndsTheBatch) {
         EXPECT_FALSE(Form->pbConvert->isVisible());
         Destroy();
     }
+}
+
+// Out of memory on one row shows the error box saying so and ends the batch there, as any
+// failure does; the form and the rows after it stay as they were.
+TEST_F(MainWindowConvertTest, OutOfMemoryShowsTheErrorBoxAndEndsTheBatch) {
+    for (const char* name : {"a.dfm", "b.dfm", "c.dfm"})
+        Write(name, BinaryForm);
+    SearchTree();
+    const std::string b = QFile::encodeName(List().FullPath(1)).toStdString();
+    TFileReplacement::SetTestHook([b](TReplaceStep step, const TFileReplacement& file) {
+        if (step == TReplaceStep::rsWritten && file.Target() == b) throw std::bad_alloc();
+    });
+    Form->btnConvert->click();
+    TFileReplacement::SetTestHook(nullptr);
+
+    ASSERT_EQ(Requests.size(), 1u);
+    EXPECT_EQ(Requests[0].Icon, QMessageBox::Critical);
+    EXPECT_TRUE(Requests[0].Text.contains("Out of memory")) << Requests[0].Text.toStdString();
+    EXPECT_EQ(List().Row(0).SubItems[2], "Binary->Text");
+    for (int r = 1; r < 3; ++r) {
+        EXPECT_EQ(List().Row(r).SubItems[2], "") << r;
+        EXPECT_TRUE(List().Row(r).Checked) << r;
+        EXPECT_EQ(Contents(List().FullPath(r)), BinaryForm) << r;
+    }
+    EXPECT_FALSE(QFile::exists(List().FullPath(1) + ".tmp"));
+    EXPECT_FALSE(Form->pbConvert->isVisible());
 }
 
 TEST_F(MainWindowConvertTest, SearchDuringBatchStopsIt) {
