@@ -8,17 +8,12 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 namespace vesk::test {
-
-void DesktopTest::SetUp() {
-    if (QGuiApplication::platformName() != "xcb")
-        GTEST_SKIP() << "needs an X server with a window manager (run through RunOnDesktop.sh)";
-    MainWindowTest::SetUp();
-}
 
 bool DesktopTest::WaitFor(const std::function<bool()>& condition, int ms) {
     return QTest::qWaitFor(condition, ms);
@@ -46,6 +41,17 @@ xcb_atom_t Atom(const char* name) {
 }
 
 } // namespace
+
+void DesktopTest::SetUp() {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server with a window manager (run through RunOnDesktop.sh)";
+    // Another program presses and releases the keys; on a busy machine the release can come
+    // late enough for the server to repeat the key. The server is this run's own.
+    const std::uint32_t off = XCB_AUTO_REPEAT_MODE_OFF;
+    xcb_change_keyboard_control(Connection(), XCB_KB_AUTO_REPEAT_MODE, &off);
+    xcb_flush(Connection());
+    MainWindowTest::SetUp();
+}
 
 QString DesktopTest::WmName(QWidget* window) {
     xcb_connection_t* c = Connection();

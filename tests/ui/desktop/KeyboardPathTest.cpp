@@ -44,9 +44,11 @@ protected:
     // Types a folder into the folder box, as a person does: click, select all, type.
     void TypeFolder(const QString& folder) {
         ClickOn(Form->edDirectory);
+        ASSERT_TRUE(WaitFor([&] { return Form->edDirectory->hasFocus(); }));
         Keys({"ctrl+a"});
         Pointer({"type", "--delay", "2", folder});
-        ASSERT_TRUE(WaitFor([&] { return Form->edDirectory->text() == folder; }));
+        ASSERT_TRUE(WaitFor([&] { return Form->edDirectory->text() == folder; }))
+            << Form->edDirectory->text().toStdString();
     }
     int Rows() const { return Form->FileList->RowCount(); }
 
