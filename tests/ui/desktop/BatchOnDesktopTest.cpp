@@ -35,8 +35,7 @@ protected:
             QCoreApplication::processEvents();
             QThread::msleep(2);
         };
-        Form->setGeometry(40, 60, 798, 589);
-        ASSERT_TRUE(WaitFramed(Form.get()));
+        ASSERT_TRUE(Place(Form.get(), QRect(40, 60, 798, 589)));
         Search(Tree.Root());
         ASSERT_EQ(Form->FileList->RowCount(), FormCount);
         ASSERT_TRUE(Activate(Form.get()));
@@ -148,6 +147,8 @@ TEST_F(DesktopBatchTest, FailingFormIsNamedAndShown) {
             selected = rows.size() == 1 ? Form->FileList->RowOf(rows[0]) : -1;
             inView = view->viewport()->rect().contains(view->visualRect(view->currentIndex()));
             ClickOn(box->button(QMessageBox::Ok));
+            // A box left open would hold the test in its loop.
+            if (!WaitFor([&] { return !box->isVisible(); })) box->done(QMessageBox::Ok);
         },
         [&] {
             ClickOn(Form->btnConvert);

@@ -26,6 +26,11 @@ bool DesktopTest::WaitFramed(QWidget* window) {
     });
 }
 
+bool DesktopTest::Place(QWidget* window, const QRect& client) {
+    window->setGeometry(client);
+    return WaitFor([&] { return WaitFramed(window) && window->geometry() == client; });
+}
+
 namespace {
 
 xcb_connection_t* Connection() {
@@ -84,7 +89,15 @@ void DesktopTest::ClickOn(QWidget* widget, QPoint at) {
 bool DesktopTest::Activate(QWidget* window) {
     window->raise();
     window->activateWindow();
-    return WaitFor([window] { return window->isActiveWindow(); });
+    // Qt may call the window active before the server sends it the keys.
+    return WaitFor([window] { return window->isActiveWindow() && HasKeyboard(window); });
+}
+
+bool DesktopTest::HasKeyboard(QWidget* window) {
+    xcb_connection_t* c = Connection();
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+    return reply && reply->focus == xcb_window_t(window->winId());
 }
 
 } // namespace vesk::test

@@ -32,8 +32,7 @@ protected:
         }
         Tree.Folder("empty");
         Create();
-        Form->setGeometry(40, 60, 798, 589);
-        ASSERT_TRUE(WaitFramed(Form.get()));
+        ASSERT_TRUE(Place(Form.get(), QRect(40, 60, 798, 589)));
         ASSERT_TRUE(Activate(Form.get()));
     }
     void TearDown() override {
@@ -42,13 +41,17 @@ protected:
     }
 
     // Types a folder into the folder box, as a person does: click, select all, type.
-    void TypeFolder(const QString& folder) {
+    bool TypeFolder(const QString& folder) {
         ClickOn(Form->edDirectory);
-        ASSERT_TRUE(WaitFor([&] { return Form->edDirectory->hasFocus(); }));
+        if (!WaitFor([&] { return Form->edDirectory->hasFocus() && HasKeyboard(Form.get()); })) {
+            ADD_FAILURE() << "the folder box has no keyboard";
+            return false;
+        }
         Keys({"ctrl+a"});
         Pointer({"type", "--delay", "2", folder});
-        ASSERT_TRUE(WaitFor([&] { return Form->edDirectory->text() == folder; }))
-            << Form->edDirectory->text().toStdString();
+        if (WaitFor([&] { return Form->edDirectory->text() == folder; })) return true;
+        ADD_FAILURE() << "typed " << Form->edDirectory->text().toStdString();
+        return false;
     }
     int Rows() const { return Form->FileList->RowCount(); }
 
@@ -56,7 +59,7 @@ protected:
 };
 
 TEST_F(KeyboardPathTest, ReturnSearchesAndEnterOpens) {
-    TypeFolder(Tree.Root() + "forms");
+    ASSERT_TRUE(TypeFolder(Tree.Root() + "forms"));
     Keys({"Return"});
     // Files found: the focus is on the list, its first row current.
     ASSERT_TRUE(WaitFor([&] { return Rows() == 2 && Form->ListView1->hasFocus(); }));
@@ -75,7 +78,7 @@ TEST_F(KeyboardPathTest, ReturnSearchesAndEnterOpens) {
 
 TEST_F(KeyboardPathTest, FocusComesBackAfterEverySearch) {
     // Nothing found: back where it was, on Search Now.
-    TypeFolder(Tree.Root() + "empty");
+    ASSERT_TRUE(TypeFolder(Tree.Root() + "empty"));
     Keys({"Tab", "Tab", "space"});
     ASSERT_TRUE(WaitFor([&] {
         return Form->StatusPanels[0]->text() == "0 file found in 0 folders." &&
@@ -96,6 +99,8 @@ TEST_F(KeyboardPathTest, FocusComesBackAfterEverySearch) {
             Pointer({"type", "--delay", "2", "forms"});
             WaitFor([&] { return browser->NameBox()->text() == "forms"; });
             Keys({"Return"});
+            // A browser left open would hold the test in its loop.
+            if (!WaitFor([&] { return !browser->isVisible(); })) browser->reject();
         },
         [&] {
             ClickOn(Form->btnDirectory);
