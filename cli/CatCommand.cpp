@@ -1,53 +1,100 @@
 #include "Commands.h"
 
+#include "ConversionVerifier.h"
 #include "ConvertDfmToText.h"
+#include "FileMessage.h"
 #include "FileStream.h"
 #include "FindingsReport.h"
+#include "FormInput.h"
 #include "FormPaths.h"
+#include "MemoryStream.h"
 
+#include <filesystem>
 #include <new>
 
 namespace vesk {
 
 namespace {
 
-// The file's bytes from the stream's position on.
-std::string RestOf(TStream& input) {
-    std::string bytes;
-    char buffer[65536];
-    while (const std::size_t n = input.Read(buffer, sizeof buffer))
-        bytes.append(buffer, n);
-    return bytes;
+// The text of a binary form, read back and compared with the form unless told not to, or any
+// other input as it is (an empty file too, so that cat passes everything but binary forms).
+std::string CatText(const TCliOptions& options, std::ostream& err) {
+    const std::string& path = options.Paths[0];
+    TMemoryStream input(ReadInput(path, options.StandardInput));
+    if (input.Bytes().empty() || DetectDfmFormat(input) != dfBinary) return input.Bytes();
+    const TDfmText text = ConvertDfmToText(input, TextOptions(options));
+    if (!options.NoVerify) {
+        input.SetPosition(0);
+        TConversionVerifier::Verify(input, text.Bytes(), TCodePage::Get(text.Findings().CodePage),
+                                    path, options.Strings == TStringMode::Bytes);
+    }
+    if (!options.Quiet) ReportFindings(err, path, text.Findings(), options, false);
+    return std::string(text.Bytes());
+}
+
+// Writes all bytes to the file of that name as a shell's redirection would (/dev/null is
+// written to, not replaced); a file it leaves incomplete is removed again. The file read is
+// never the one written: that would lose it on a full disk, without the checks and the backup
+// of an in-place conversion.
+void WriteOutputFile(const std::string& name, const std::string& input, const std::string& bytes) {
+    const std::filesystem::path file = PathFromUtf8(name);
+    std::error_code error;
+    if (input != StandardInputName && std::filesystem::equivalent(file, PathFromUtf8(input), error))
+        throw EFCreateError("Cannot create file \"" + name +
+                            "\". It is the file read; veskdfm convert converts in place");
+    TFileStream output(file, TFileMode::fmCreate);
+    std::string failure;
+    try {
+        output.WriteBuffer(bytes.data(), bytes.size());
+        output.Close();
+    } catch (const EWriteError& e) {
+        failure = e.Message() == "Stream write error" ? e.Message() + ". " + LastSystemErrorText()
+                                                      : e.Message();
+    }
+    if (failure.empty()) return;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error)))
+        std::filesystem::remove(file, error);
+    throw EWriteError("Cannot write file \"" + name + "\". " + failure);
 }
 
 } // namespace
 
 // Binary forms are converted, other files written as they are, so that cat serves as the diff
-// filter of every form file in a repository.
+// filter and the clean filter of every form file in a repository. With --textconv a form that
+// does not convert gives one line saying why, so that a walk through history never stops on it;
+// the line names no path, as git's textconv hands over temporary files.
 int RunCat(const TCliOptions& options, std::ostream& out, std::ostream& err) {
-    try {
-        TFileStream input(PathFromUtf8(options.Paths[0]), TFileMode::fmOpenRead);
-        if (DetectDfmFormat(input) == dfBinary) {
-            const TDfmText text = ConvertDfmToText(input, TextOptions(options));
-            out.write(text.Bytes().data(), static_cast<std::streamsize>(text.Bytes().size()));
-            ReportFindings(err, options.Paths[0], text.Findings(), options, false);
-        } else {
-            const std::string bytes = RestOf(input);
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const std::string& path = options.Paths[0];
+    std::string text;
+    const auto failed = [&](const std::exception& e) {
+        if (!options.TextConv) {
+            err << FileError(path, e) << '\n';
+            return true;
         }
-        out.flush();
-        if (!out) {
-            err << "veskdfm: Stream write error\n";
+        const std::string reason = dynamic_cast<const std::bad_alloc*>(&e)
+                                       ? std::string(OutOfMemoryText)
+                                       : ReasonAbout(path, e.what());
+        text = "veskdfm: this form does not convert: " + reason + '\n';
+        return false;
+    };
+    try {
+        text = CatText(options, err);
+    } catch (const Exception& e) {
+        if (failed(e)) return ecFailed;
+    } catch (const std::bad_alloc& e) {
+        if (failed(e)) return ecFailed;
+    }
+    if (!options.Output.empty()) {
+        try {
+            WriteOutputFile(options.Output, path, text);
+        } catch (const Exception& e) {
+            err << FileError(options.Output, e) << '\n';
             return ecFailed;
         }
         return ecOk;
-    } catch (const Exception& e) {
-        err << "veskdfm: " << e.Message() << '\n';
-        return ecFailed;
-    } catch (const std::bad_alloc&) {
-        err << "veskdfm: " << options.Paths[0] << ": " << OutOfMemoryText << '\n';
-        return ecFailed;
     }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return ecOk; // a failed write is reported once the run ends
 }
 
 } // namespace vesk

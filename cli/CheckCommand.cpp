@@ -3,8 +3,9 @@
 #include "CodePage.h"
 #include "ConvertDfmToText.h"
 #include "Exceptions.h"
-#include "FileStream.h"
+#include "FileMessage.h"
 #include "FormFileReader.h"
+#include "FormInput.h"
 #include "FormPaths.h"
 #include "GitAttributes.h"
 #include "PrintablePath.h"
@@ -19,22 +20,25 @@ namespace {
 // A checkout through end-of-line conversion rewrites the bytes 13 and 10 of a binary form.
 void WarnOfEolConversion(TGitAttributes& attributes, const std::string& path, std::ostream& out,
                          std::ostream& err) {
+    if (path == StandardInputName) return;
     const auto conversion = attributes.EolConversion(PathFromUtf8(path));
     if (!conversion) return;
     const std::u8string file = conversion->AttributesFile.u8string();
     out.flush();
-    err << "veskdfm: warning: " << path << ": " << std::string(file.begin(), file.end()) << ':'
-        << conversion->Line << " (" << conversion->Text
-        << ") converts its line ends on checkout, which corrupts a binary form; mark it -text\n";
+    err << FileWarning(path, std::string(file.begin(), file.end()) + ':' +
+                                 std::to_string(conversion->Line) + " (" + conversion->Text +
+                                 ") converts its line ends on checkout, which corrupts a "
+                                 "binary form; mark it -text")
+        << '\n';
 }
 
 } // namespace
 
-// Lists the binary form files, so that a repository can refuse them, and reads every text
-// form, reporting where and why each one that does not read fails: one line per file. A file
-// that cannot be read, or a path under a folder that cannot be opened or searched, is an error;
-// any of these makes the status 1. Files that are no form at all are named on standard error
-// and do not fail the check. Quiet prints nothing.
+// Lists the binary form files, so that a repository can refuse them, and reads every other
+// file as a text form, whatever its first bytes look like (a conflict marker on the first line
+// makes a form look like no form at all), reporting where and why each one that does not read
+// fails: one line per file. A file that cannot be read, or a path under a folder that cannot
+// be opened or searched, is an error; any of these makes the status 1. Quiet prints nothing.
 int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     int status = ecOk;
     TGitAttributes gitAttributes;
@@ -44,53 +48,40 @@ int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
         ExpandFormPaths(options.Paths, options.Recursive, options.Mask, options.FollowLinks,
                         unreachable, leftovers);
     for (const TPathError& leftover : leftovers) {
-        if (!options.Quiet)
-            err << "veskdfm: warning: " << PrintablePath(leftover.Path) << ": " << leftover.Reason
-                << '\n';
+        if (!options.Quiet) err << FileWarning(leftover.Path, leftover.Reason) << '\n';
     }
     for (const std::string& path : files) {
         try {
-            TDfmFormat format;
-            {
-                TFileStream input(PathFromUtf8(path), TFileMode::fmOpenRead);
-                format = DetectDfmFormatStrictly(input);
-            }
-            if (format == dfText || format == dfUTF8Text) {
-                TTextFormReader::Read(TFormFileReader::ReadBytes(PathFromUtf8(path)), codePage,
-                                      path);
-                continue;
-            }
-            if (format == dfUnknown) {
+            const auto input = OpenInput(path, options.StandardInput);
+            if (DetectDfmFormatStrictly(*input) == dfBinary) {
                 if (!options.Quiet) {
-                    out.flush();
-                    err << "veskdfm: " << PrintablePath(path)
-                        << ": neither a binary nor a text form (Unknown)\n";
+                    out << PrintablePath(path) << '\n';
+                    WarnOfEolConversion(gitAttributes, path, out, err);
                 }
+            } else {
+                const std::string text = TFormFileReader::ReadAll(*input);
+                RefuseEmptyForm(text);
+                TTextFormReader::Read(text, codePage, path);
                 continue;
-            }
-            if (!options.Quiet) {
-                out << PrintablePath(path) << '\n';
-                WarnOfEolConversion(gitAttributes, path, out, err);
             }
         } catch (const ETextFormError& e) {
-            if (!options.Quiet) out << PrintablePath(e.Message()) << '\n';
+            if (!options.Quiet) out << FileError(path, e) << '\n';
         } catch (const Exception& e) {
             if (!options.Quiet) {
                 out.flush();
-                err << "veskdfm: " << PrintablePath(e.Message()) << '\n';
+                err << FileError(path, e) << '\n';
             }
-        } catch (const std::bad_alloc&) {
+        } catch (const std::bad_alloc& e) {
             if (!options.Quiet) {
                 out.flush();
-                err << "veskdfm: " << PrintablePath(path) << ": " << OutOfMemoryText << '\n';
+                err << FileError(path, e) << '\n';
             }
         }
         status = ecFailed;
     }
     out.flush();
     for (const TPathError& error : unreachable) {
-        if (!options.Quiet)
-            err << "veskdfm: " << PrintablePath(error.Path) << ": " << error.Reason << '\n';
+        if (!options.Quiet) err << FileMessage(error.Path, error.Reason) << '\n';
         status = ecFailed;
     }
     return status;

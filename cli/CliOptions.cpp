@@ -1,53 +1,67 @@
 #include "CliOptions.h"
 
+#include "FormInput.h"
+#include "VeskVersion.h"
+
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <optional>
 
 namespace vesk {
 
 const char* const UsageLine =
-    "usage: veskdfm cat|detect|convert|check|compare [-r] [--backup] [--codepage N|auto] "
-    "[--strings MODE] [--to-binary] [--no-verify] [--quiet] [--mask MASKS] PATH... "
+    "usage: veskdfm cat|detect|convert|check|compare [-rLq] [--backup] [--codepage N|auto[:N]] "
+    "[--strings MODE] [--to-binary] [--no-verify] [--mask MASKS] PATH... "
     "(see veskdfm --help)";
+
+const char* const VersionLine = "veskdfm (VeskDfmConvert) " VESK_VERSION;
 
 const char* const HelpText =
     "veskdfm - converts Delphi form files between the binary form and the text form\n"
     "\n"
     "usage:\n"
-    "  veskdfm cat [--codepage N|auto] [--strings MODE] FILE\n"
-    "      write the text form of a binary form file to standard output, a text form as it\n"
-    "      is; nothing on disk changes\n"
+    "  veskdfm cat [-q] [--codepage N|auto[:N]] [--strings MODE] [--textconv] [--no-verify]\n"
+    "              [-o OUT] FILE\n"
+    "      write the text form of a binary form file to standard output (or to OUT), a\n"
+    "      text form or any other file as it is; nothing else on disk changes. The text is\n"
+    "      read back and compared with the binary form first (--no-verify skips that).\n"
+    "      --textconv: for a form that does not convert write one line saying why and\n"
+    "      exit with 0, so that a walk through history goes on (implies -q)\n"
     "  veskdfm detect FILE...\n"
     "      print the format of each file (Binary, Text, UTF8Text or Unknown) and its path\n"
-    "  veskdfm convert [-r] [--backup] [--codepage N|auto] [--strings MODE] [--mask MASKS]\n"
-    "                  [--to-binary] [--no-verify] PATH...\n"
+    "  veskdfm convert [-rLq] [--backup] [--codepage N|auto[:N]] [--strings MODE]\n"
+    "                  [--mask MASKS] [--to-binary] [--no-verify] PATH...\n"
     "      convert each binary form file into text in place (with --to-binary each text\n"
     "      form file into binary), keeping FILE.bak with --backup; print each file's status\n"
     "      and the number of files converted. Each text is read back and compared with the\n"
     "      binary form before the original is replaced; --no-verify skips that\n"
-    "  veskdfm check [-r] [--quiet] [--mask MASKS] PATH...\n"
-    "      print the path of each binary form file and the place and reason of each text\n"
-    "      form file that does not read (a merge conflict marker, a hand-edit mistake);\n"
-    "      exit status 1 when there is any; --quiet prints nothing. Files that are neither\n"
-    "      binary nor text forms are named on standard error and do not fail the check\n"
-    "  veskdfm compare [--codepage N|auto] A B\n"
+    "  veskdfm check [-rLq] [--mask MASKS] PATH...\n"
+    "      print the path of each binary form file, and PATH:LINE:COLUMN: REASON for each\n"
+    "      other file that does not read as a text form (a merge conflict marker, a\n"
+    "      hand-edit mistake, an empty file); exit status 1 when there is any\n"
+    "  veskdfm compare [--codepage N|auto[:N]] A B\n"
     "      compare two forms of any formats value by value: nothing and exit status 0\n"
     "      when they hold the same form, else the path of the first difference, the\n"
     "      value in A (after \"<\") and in B (after \">\") and exit status 1\n"
     "\n"
     "  A folder PATH stands for the *.dfm files in it (and in its sub-folders with -r;\n"
     "  symbolic links only with -L), never a form's FILE.bak or FILE.tmp; other paths\n"
-    "  are taken as files. A path that cannot be opened or searched is an error (exit\n"
-    "  status 1), and so is a form that an interrupted conversion left missing beside\n"
-    "  its FILE.bak or FILE.tmp. Control characters in printed paths are escaped (\\n,\n"
-    "  \\t, \\xHH), so that one line names one file.\n"
+    "  are taken as files. \"-\" stands for standard input (cat, detect, check,\n"
+    "  compare), and these commands read a pipe or FIFO named as a file. A path that\n"
+    "  cannot be opened or searched is an error (exit status 1), and so is a form that\n"
+    "  an interrupted conversion left missing beside its FILE.bak or FILE.tmp. Errors\n"
+    "  read \"veskdfm: PATH: REASON\", and \"PATH:LINE:COLUMN: REASON\" for a text form\n"
+    "  that does not read. Control characters in printed paths are escaped (\\n, \\t,\n"
+    "  \\xHH), so that one line names one file.\n"
     "\n"
     "options:\n"
     "  --codepage N   Windows code page of the 8-bit strings (default: the one of the\n"
     "                 user's locale, e.g. 1252, 932, 936, 949, 950)\n"
-    "  --codepage auto  the code page of the character set that the form's Font.Charset\n"
-    "                 names (SHIFTJIS_CHARSET: 932, RUSSIAN_CHARSET: 1251, ...), else the\n"
-    "                 default above\n"
+    "  --codepage auto[:N]  the code page of the character set that the form's\n"
+    "                 Font.Charset names (SHIFTJIS_CHARSET: 932, RUSSIAN_CHARSET: 1251,\n"
+    "                 ...), else N, else the default above; auto:N gives every user the\n"
+    "                 same text\n"
     "  --strings MODE how characters outside ASCII are written as text:\n"
     "                 bytes    (default) a byte of an 8-bit string as its byte value (#233),\n"
     "                          a double-byte character as its Unicode value; IDEs before\n"
@@ -70,10 +84,18 @@ const char* const HelpText =
     "  -L, --follow-links  take symbolic links in folders, to sub-folders and to files\n"
     "                 (by default none is taken, so that a walk stays inside the tree it\n"
     "                 was given; paths named as given are always followed)\n"
+    "  -q, --quiet    check: print nothing, only the exit status tells; cat and convert:\n"
+    "                 print only errors (no statuses, counts, notes or warnings)\n"
+    "  -o, --output OUT  cat: write the text to the file OUT (no shell re-encodes it)\n"
     "  -h, --help     show this text\n"
+    "  -V, --version  show the version\n"
+    "  Short options combine: -rq is -r -q.\n"
     "\n"
-    "exit status: 0 success, 1 a file failed, (check) a binary or broken text form was found\n"
-    "or (compare) the forms differ, 2 bad usage\n";
+    "environment: LC_ALL, LC_CTYPE and LANG (the first that is set) choose the default\n"
+    "code page; TERM=dumb turns off the progress counter of convert\n"
+    "\n"
+    "exit status: 0 success, 1 a file failed, (check) a binary or broken form was found\n"
+    "or (compare) the forms differ, 2 bad usage or (compare) a file could not be read\n";
 
 namespace {
 
@@ -90,89 +112,198 @@ constexpr const char* MaskSeparators = "/\\:";
 constexpr const char* MaskSeparators = "/";
 #endif
 
-// "--name VALUE" or "--name=VALUE".
-bool IsValueOption(const std::string& arg, const std::string& name) {
-    return arg == name || arg.rfind(name + "=", 0) == 0;
+// The commands that take each option; the short name ("" for none) and whether it takes a
+// value. Short options combine ("-rq"); one that takes a value takes the rest of its
+// argument or the next one ("-oOUT", "-o OUT").
+struct TOptionSpec {
+    const char* Long;
+    char Short;
+    bool TakesValue;
+    std::vector<std::string> Commands;
+};
+
+const std::vector<TOptionSpec>& OptionSpecs() {
+    static const std::vector<TOptionSpec> specs = {
+        {"--help", 'h', false, {"cat", "detect", "convert", "check", "compare"}},
+        {"--version", 'V', false, {"cat", "detect", "convert", "check", "compare"}},
+        {"--recursive", 'r', false, {"convert", "check"}},
+        {"--follow-links", 'L', false, {"convert", "check"}},
+        {"--quiet", 'q', false, {"cat", "convert", "check"}},
+        {"--output", 'o', true, {"cat"}},
+        {"--backup", 0, false, {"convert"}},
+        {"--to-binary", 0, false, {"convert"}},
+        {"--no-verify", 0, false, {"cat", "convert"}},
+        {"--textconv", 0, false, {"cat"}},
+        {"--codepage", 0, true, {"cat", "convert", "compare"}},
+        {"--strings", 0, true, {"cat", "convert"}},
+        {"--mask", 0, true, {"convert", "check"}},
+    };
+    return specs;
 }
 
-// The value of the option at args[i] (moving i past a separate value).
-std::string OptionValue(const std::vector<std::string>& args, std::size_t& i,
-                        const std::string& name, const char* what) {
-    if (args[i].size() > name.size()) return args[i].substr(name.size() + 1);
-    if (++i == args.size()) throw TUsageError{name + " needs " + what};
-    return args[i];
+const TOptionSpec* FindShort(char letter) {
+    for (const TOptionSpec& option : OptionSpecs())
+        if (option.Short == letter) return &option;
+    return nullptr;
+}
+
+const TOptionSpec* FindLong(const std::string& name) {
+    for (const TOptionSpec& option : OptionSpecs())
+        if (name == option.Long) return &option;
+    return nullptr;
+}
+
+// The arguments with combined short options split and each short option written by its long
+// name ("-rq" as "--recursive", "--quiet"; "-oOUT" as "--output=OUT"). Paths after "--" and
+// the separate value of an option stay as they are.
+std::vector<std::string> ExpandShortOptions(const std::vector<std::string>& args) {
+    std::vector<std::string> expanded;
+    bool onlyPaths = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (onlyPaths || arg.size() < 2 || arg[0] != '-' || arg[1] == '-') {
+            expanded.push_back(arg);
+            onlyPaths = onlyPaths || arg == "--";
+            const TOptionSpec* option = onlyPaths ? nullptr : FindLong(arg);
+            if (option && option->TakesValue && i + 1 < args.size()) expanded.push_back(args[++i]);
+            continue;
+        }
+        for (std::size_t k = 1; k < arg.size(); ++k) {
+            const TOptionSpec* option = FindShort(arg[k]);
+            if (!option) {
+                expanded.push_back(std::string("-") + arg[k]); // refused later, by its name
+                continue;
+            }
+            expanded.push_back(option->Long);
+            if (!option->TakesValue) continue;
+            if (k + 1 < arg.size()) {
+                expanded.back() += "=" + arg.substr(k + 1);
+            } else if (i + 1 < args.size()) {
+                expanded.back() += "=" + args[++i];
+            }
+            break;
+        }
+    }
+    return expanded;
+}
+
+void SetCodePage(TCliOptions& options, const std::string& value) {
+    const std::string auto_ = "auto";
+    const bool fromForm = value.rfind(auto_, 0) == 0;
+    if (value == auto_) {
+        options.CodePageFromForm = true;
+        options.CodePage = 0;
+        return;
+    }
+    const std::string number = fromForm && value.size() > 5 && value[4] == ':' ? value.substr(5)
+                               : fromForm                                      ? std::string()
+                                                                               : value;
+    const auto parsed = ParseNumber(number);
+    if (!parsed)
+        throw TUsageError{"--codepage needs a number, auto or auto:N, not '" + value + "'"};
+    options.CodePageFromForm = fromForm;
+    options.CodePage = *parsed;
+}
+
+void SetOption(TCliOptions& options, const std::string& name, const std::string& value) {
+    if (name == "--help") {
+        options.Help = true;
+    } else if (name == "--version") {
+        options.Version = true;
+    } else if (name == "--recursive") {
+        options.Recursive = true;
+    } else if (name == "--follow-links") {
+        options.FollowLinks = true;
+    } else if (name == "--quiet") {
+        options.Quiet = true;
+    } else if (name == "--output") {
+        if (value.empty()) throw TUsageError{"--output needs a file name"};
+        options.Output = value;
+    } else if (name == "--backup") {
+        options.Backup = true;
+    } else if (name == "--to-binary") {
+        options.ToBinary = true;
+    } else if (name == "--no-verify") {
+        options.NoVerify = true;
+    } else if (name == "--textconv") {
+        options.TextConv = true;
+        options.Quiet = true;
+    } else if (name == "--codepage") {
+        SetCodePage(options, value);
+    } else if (name == "--strings") {
+        const auto mode = ParseStringMode(value);
+        if (!mode) throw TUsageError{"--strings needs bytes, unicode or utf8, not '" + value + "'"};
+        options.Strings = *mode;
+    } else if (name == "--mask") {
+        options.Mask = value;
+        if (options.Mask.find_first_not_of("; ") == std::string::npos)
+            throw TUsageError{"--mask needs at least one file name pattern"};
+        if (options.Mask.find_first_of(MaskSeparators) != std::string::npos)
+            throw TUsageError{"--mask takes file name patterns, not paths: '" + options.Mask + "'"};
+    }
+}
+
+const char* ValueWanted(const std::string& name) {
+    if (name == "--codepage") return "a number, auto or auto:N";
+    if (name == "--strings") return "bytes, unicode or utf8";
+    if (name == "--mask") return "file name patterns";
+    return "a file name";
 }
 
 } // namespace
 
-TCliOptions ParseCliOptions(const std::vector<std::string>& args) {
+TCliOptions ParseCliOptions(const std::vector<std::string>& rawArgs) {
     TCliOptions options;
-    if (args.empty()) throw TUsageError{"missing command"};
-    options.Command = args[0];
+    if (rawArgs.empty()) throw TUsageError{"missing command"};
+    options.Command = rawArgs[0];
     if (options.Command != "cat" && options.Command != "detect" && options.Command != "convert" &&
         options.Command != "check" && options.Command != "compare")
         throw TUsageError{"unknown command '" + options.Command + "'"};
+    const std::vector<std::string> args =
+        ExpandShortOptions(std::vector<std::string>(rawArgs.begin() + 1, rawArgs.end()));
     bool onlyPaths = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (onlyPaths || arg.empty() || arg[0] != '-' || arg == "-") {
+        if (onlyPaths || arg.empty() || arg[0] != '-' || arg == StandardInputName) {
             options.Paths.push_back(arg);
-        } else if (arg == "--") {
-            onlyPaths = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.Help = true;
-            return options;
-        } else if ((arg == "-L" || arg == "--follow-links") &&
-                   (options.Command == "convert" || options.Command == "check")) {
-            options.FollowLinks = true;
-        } else if (arg == "--backup" && options.Command == "convert") {
-            options.Backup = true;
-        } else if ((arg == "-r" || arg == "--recursive") &&
-                   (options.Command == "convert" || options.Command == "check")) {
-            options.Recursive = true;
-        } else if (IsValueOption(arg, "--codepage") && options.Command != "detect" &&
-                   options.Command != "check") {
-            const std::string value = OptionValue(args, i, "--codepage", "a number or auto");
-            const auto number = ParseNumber(value);
-            if (value == "auto") {
-                options.CodePageFromForm = true;
-                options.CodePage = 0;
-            } else if (number) {
-                options.CodePageFromForm = false;
-                options.CodePage = *number;
-            } else {
-                throw TUsageError{"--codepage needs a number or auto, not '" + value + "'"};
-            }
-        } else if (IsValueOption(arg, "--strings") &&
-                   (options.Command == "cat" || options.Command == "convert")) {
-            const std::string value = OptionValue(args, i, "--strings", "bytes, unicode or utf8");
-            const auto mode = ParseStringMode(value);
-            if (!mode)
-                throw TUsageError{"--strings needs bytes, unicode or utf8, not '" + value + "'"};
-            options.Strings = *mode;
-        } else if (IsValueOption(arg, "--mask") &&
-                   (options.Command == "convert" || options.Command == "check")) {
-            options.Mask = OptionValue(args, i, "--mask", "file name patterns");
-            if (options.Mask.find_first_not_of("; ") == std::string::npos)
-                throw TUsageError{"--mask needs at least one file name pattern"};
-            if (options.Mask.find_first_of(MaskSeparators) != std::string::npos)
-                throw TUsageError{"--mask takes file name patterns, not paths: '" + options.Mask +
-                                  "'"};
-        } else if (arg == "--to-binary" && options.Command == "convert") {
-            options.ToBinary = true;
-        } else if (arg == "--no-verify" && options.Command == "convert") {
-            options.NoVerify = true;
-        } else if ((arg == "-q" || arg == "--quiet") && options.Command == "check") {
-            options.Quiet = true;
-        } else {
-            throw TUsageError{"unknown option '" + arg + "' for " + options.Command};
+            continue;
         }
+        if (arg == "--") {
+            onlyPaths = true;
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const TOptionSpec* option = FindLong(name);
+        if (!option ||
+            std::find(option->Commands.begin(), option->Commands.end(), options.Command) ==
+                option->Commands.end() ||
+            (equals != std::string::npos && !option->TakesValue))
+            throw TUsageError{"unknown option '" + arg + "' for " + options.Command};
+        std::string value;
+        if (option->TakesValue) {
+            if (equals != std::string::npos) {
+                value = arg.substr(equals + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                throw TUsageError{name + " needs " + ValueWanted(name)};
+            }
+        }
+        SetOption(options, name, value);
+        if (options.Help || options.Version) return options;
     }
     if (options.Paths.empty()) throw TUsageError{"no file given"};
     if (options.Command == "cat" && options.Paths.size() != 1)
         throw TUsageError{"cat takes exactly one file"};
     if (options.Command == "compare" && options.Paths.size() != 2)
         throw TUsageError{"compare takes exactly two files"};
+    const auto stdinUses =
+        std::count(options.Paths.begin(), options.Paths.end(), std::string(StandardInputName));
+    if (stdinUses > 0 && options.Command == "convert")
+        throw TUsageError{"convert changes files in place and cannot take standard input "
+                          "(veskdfm cat - converts it)"};
+    if (stdinUses > 1) throw TUsageError{"standard input (-) can be read only once"};
     return options;
 }
 

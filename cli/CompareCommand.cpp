@@ -2,10 +2,11 @@
 
 #include "CodePage.h"
 #include "Exceptions.h"
+#include "FileMessage.h"
 #include "FormCharset.h"
 #include "FormComparer.h"
 #include "FormFileReader.h"
-#include "FormPaths.h"
+#include "FormInput.h"
 
 #include <charconv>
 #include <new>
@@ -30,43 +31,41 @@ const TFormCharset* RootCharset(const TFormValues& values) {
 }
 
 TFormValues ReadForm(const std::string& path, const TCliOptions& options) {
-    TFormValues values =
-        TFormFileReader::Read(PathFromUtf8(path), TCodePage::Get(options.CodePage));
+    const std::string content = ReadInput(path, options.StandardInput);
+    RefuseEmptyForm(content);
+    TFormValues values = TFormFileReader::Read(content, TCodePage::Get(options.CodePage), path);
     if (!options.CodePageFromForm) return values;
     const TFormCharset* charset = RootCharset(values);
     if (!charset || charset->CodePage == options.CodePage) return values;
-    return TFormFileReader::Read(PathFromUtf8(path), TCodePage::Get(charset->CodePage));
+    return TFormFileReader::Read(content, TCodePage::Get(charset->CodePage), path);
 }
 
 } // namespace
 
 // Compares two forms of any formats as value sequences: silent and 0 when they hold the same
-// form, else the path of the first difference and the value on each side, and 1.
+// form, else the path of the first difference and the value on each side, and 1. A form that
+// cannot be read makes it 2, as cmp and diff tell trouble from a difference.
 int RunCompare(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     TFormValues forms[2];
     for (int i = 0; i < 2; ++i) {
+        const std::string& path = options.Paths[static_cast<std::size_t>(i)];
         try {
-            forms[i] = ReadForm(options.Paths[static_cast<std::size_t>(i)], options);
-        } catch (const ETextFormError& e) {
-            err << "veskdfm: " << e.Message() << '\n';
-            return ecFailed;
+            forms[i] = ReadForm(path, options);
         } catch (const Exception& e) {
-            err << "veskdfm: " << options.Paths[static_cast<std::size_t>(i)] << ": " << e.Message()
-                << '\n';
-            return ecFailed;
-        } catch (const std::bad_alloc&) {
-            err << "veskdfm: " << options.Paths[static_cast<std::size_t>(i)] << ": "
-                << OutOfMemoryText << '\n';
-            return ecFailed;
+            err << FileError(path, e) << '\n';
+            return ecTrouble;
+        } catch (const std::bad_alloc& e) {
+            err << FileError(path, e) << '\n';
+            return ecTrouble;
         }
     }
     std::optional<TFormDifference> difference;
     try {
         difference = TFormComparer::Compare(forms[0], forms[1]);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::bad_alloc& e) {
         // Showing two huge values that differ: named by the first form.
-        err << "veskdfm: " << options.Paths[0] << ": " << OutOfMemoryText << '\n';
-        return ecFailed;
+        err << FileError(options.Paths[0], e) << '\n';
+        return ecTrouble;
     }
     if (!difference) return ecOk;
     out << difference->Path << "\n< " << difference->ValueA << "\n> " << difference->ValueB << '\n';

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "ConvertTextToDfm.h"
+#include "FileMessage.h"
 #include "FindingsReport.h"
 #include "FormPaths.h"
 #include "PrintablePath.h"
@@ -19,13 +20,13 @@ int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
         ExpandFormPaths(options.Paths, options.Recursive, options.Mask, options.FollowLinks,
                         unreachable, leftovers);
     for (const TPathError& error : unreachable) {
-        err << "veskdfm: " << PrintablePath(error.Path) << ": " << error.Reason << '\n';
+        err << FileMessage(error.Path, error.Reason) << '\n';
         status = ecFailed;
     }
-    for (const TPathError& leftover : leftovers)
-        err << "veskdfm: warning: " << PrintablePath(leftover.Path) << ": " << leftover.Reason
-            << '\n';
-    TProgressCounter progress(err, errIsTerminal, static_cast<int>(files.size()));
+    if (!options.Quiet)
+        for (const TPathError& leftover : leftovers)
+            err << FileWarning(leftover.Path, leftover.Reason) << '\n';
+    TProgressCounter progress(err, errIsTerminal && !options.Quiet, static_cast<int>(files.size()));
     for (const std::string& path : files) {
         try {
             if (options.ToBinary) {
@@ -36,11 +37,13 @@ int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
                 const bool done = format == dfText || format == dfUTF8Text;
                 converted += done;
                 progress.Clear();
-                out << (done ? "Text->Binary" : DfmFormatName(format)) << '\t'
-                    << PrintablePath(path) << '\n';
-                if (done) {
-                    out.flush();
-                    ReportHardLinks(err, PrintablePath(path), findings);
+                if (!options.Quiet) {
+                    out << (done ? "Text->Binary" : DfmFormatName(format)) << '\t'
+                        << PrintablePath(path) << '\n';
+                    if (done) {
+                        out.flush();
+                        ReportHardLinks(err, path, findings);
+                    }
                 }
             } else {
                 TTextFindings findings;
@@ -52,33 +55,30 @@ int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
                 const TDfmFormat format = ConvertDfmFile(PathFromUtf8(path), fileOptions);
                 if (format == dfBinary) ++converted;
                 progress.Clear();
-                out << DfmStatusText(format) << '\t' << PrintablePath(path) << '\n';
-                if (format == dfBinary) {
+                if (!options.Quiet)
+                    out << DfmStatusText(format) << '\t' << PrintablePath(path) << '\n';
+                if (!options.Quiet && format == dfBinary) {
                     out.flush(); // the warnings follow their file's status line
-                    ReportFindings(err, PrintablePath(path), findings, options, true);
+                    ReportFindings(err, path, findings, options, true);
                 }
             }
-        } catch (const EVerifyError& e) {
-            progress.Clear();
-            out.flush();
-            err << "veskdfm: " << PrintablePath(e.Message()) << '\n'; // the message names the file
-            status = ecFailed;
         } catch (const Exception& e) {
             progress.Clear();
             out.flush();
-            err << "veskdfm: " << PrintablePath(path) << ": " << PrintablePath(e.Message()) << '\n';
+            err << FileError(path, e) << '\n';
             status = ecFailed;
-        } catch (const std::bad_alloc&) {
+        } catch (const std::bad_alloc& e) {
             progress.Clear();
             out.flush();
-            err << "veskdfm: " << PrintablePath(path) << ": " << OutOfMemoryText << '\n';
+            err << FileError(path, e) << '\n';
             status = ecFailed;
         }
         if (errIsTerminal) out.flush(); // the status line goes out before the counter returns
         progress.Step();
     }
     progress.Clear();
-    out << converted << " files converted.\n";
+    if (!options.Quiet)
+        out << converted << (converted == 1 ? " file" : " files") << " converted.\n";
     return status;
 }
 

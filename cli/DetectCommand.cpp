@@ -2,8 +2,8 @@
 
 #include "ConvertDfmToText.h"
 #include "Exceptions.h"
-#include "FileStream.h"
-#include "FormPaths.h"
+#include "FileMessage.h"
+#include "FormInput.h"
 #include "PrintablePath.h"
 
 namespace vesk {
@@ -12,12 +12,12 @@ int RunDetect(const TCliOptions& options, std::ostream& out, std::ostream& err) 
     int status = ecOk;
     for (const std::string& path : options.Paths) {
         try {
-            TFileStream input(PathFromUtf8(path), TFileMode::fmOpenRead);
-            out << DfmFormatName(DetectDfmFormatStrictly(input)) << '\t' << PrintablePath(path)
+            const auto input = OpenInput(path, options.StandardInput);
+            out << DfmFormatName(DetectDfmFormatStrictly(*input)) << '\t' << PrintablePath(path)
                 << '\n';
         } catch (const Exception& e) {
             out.flush();
-            err << "veskdfm: " << PrintablePath(e.Message()) << '\n';
+            err << FileError(path, e) << '\n';
             status = ecFailed;
         }
     }

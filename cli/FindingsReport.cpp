@@ -1,5 +1,7 @@
 #include "FindingsReport.h"
 
+#include "FileMessage.h"
+
 namespace vesk {
 
 TTextOptions TextOptions(const TCliOptions& options) {
@@ -9,25 +11,34 @@ TTextOptions TextOptions(const TCliOptions& options) {
 void ReportFindings(std::ostream& err, const std::string& path, const TTextFindings& findings,
                     const TCliOptions& options, bool codePageNote) {
     if (codePageNote && findings.FormCharset && findings.CodePage != options.CodePage)
-        err << "veskdfm: " << path << ": read as " << findings.CodePage
-            << ", which the form names (" << findings.FormCharset->Name << ")\n";
+        err << FileMessage(path, "read as " + std::to_string(findings.CodePage) +
+                                     ", which the form names (" + findings.FormCharset->Name + ")")
+            << '\n';
     if (const std::size_t n = findings.DifferingCharacters)
-        err << "veskdfm: " << path << ": " << n << (n == 1 ? " character" : " characters")
-            << " will read differently in Unicode IDEs; --strings unicode keeps "
-            << (n == 1 ? "it" : "them") << '\n';
+        err << FileMessage(path, std::to_string(n) + (n == 1 ? " character" : " characters") +
+                                     " will read differently in Unicode IDEs; --strings unicode "
+                                     "keeps " +
+                                     (n == 1 ? "it" : "them"))
+            << '\n';
     if (findings.CharsetMismatch())
-        err << "veskdfm: " << path << ": the form names " << findings.FormCharset->Name << " ("
-            << findings.FormCharset->CodePage << ") but was read as " << findings.CodePage
-            << "; --codepage auto reads it as " << findings.FormCharset->CodePage << '\n';
+        err << FileMessage(path, std::string("the form names ") + findings.FormCharset->Name +
+                                     " (" + std::to_string(findings.FormCharset->CodePage) +
+                                     ") but was read as " + std::to_string(findings.CodePage) +
+                                     "; --codepage auto reads it as " +
+                                     std::to_string(findings.FormCharset->CodePage))
+            << '\n';
     ReportHardLinks(err, path, findings);
 }
 
 void ReportHardLinks(std::ostream& err, const std::string& path, const TTextFindings& findings) {
     if (findings.HardLinks < 2) return;
     const std::uint64_t others = findings.HardLinks - 1;
-    err << "veskdfm: " << path << ": the file has " << findings.HardLinks << " hard links; the "
-        << (others == 1 ? "other name keeps" : "other " + std::to_string(others) + " names keep")
-        << " the old form\n";
+    err << FileMessage(path, "the file has " + std::to_string(findings.HardLinks) +
+                                 " hard links; the " +
+                                 (others == 1 ? "other name keeps"
+                                              : "other " + std::to_string(others) + " names keep") +
+                                 " the old form")
+        << '\n';
 }
 
 } // namespace vesk

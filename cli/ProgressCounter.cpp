@@ -1,5 +1,7 @@
 #include "ProgressCounter.h"
 
+#include <string_view>
+
 namespace vesk {
 
 namespace {
@@ -12,6 +14,10 @@ TProgressCounter::TProgressCounter(std::ostream& terminal, bool enabled, int tot
                                    std::chrono::milliseconds showAfter)
     : FTerminal(terminal), FEnabled(enabled), FTotal(total),
       FShowFrom(std::chrono::steady_clock::now() + showAfter) {}
+
+bool TProgressCounter::Wanted(bool isTerminal, const char* term) {
+    return isTerminal && !(term && std::string_view(term) == "dumb");
+}
 
 void TProgressCounter::Step() {
     ++FDone;

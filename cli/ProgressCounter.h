@@ -16,6 +16,10 @@ public:
     TProgressCounter(const TProgressCounter&) = delete;
     TProgressCounter& operator=(const TProgressCounter&) = delete;
 
+    // Whether a stream may carry the counter: a terminal, except one that TERM (the variable's
+    // value, or null) calls dumb, which cannot erase a line (an editor's shell window).
+    static bool Wanted(bool isTerminal, const char* term);
+
     // One more file done; the line is redrawn at most a few times a second.
     void Step();
     // Removes the line, before other output and at the end.

@@ -10,10 +10,14 @@ namespace vesk {
 
 namespace {
 
-int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               bool errIsTerminal) {
+int RunCommand(const std::vector<std::string>& args, std::istream* in, std::ostream& out,
+               std::ostream& err, bool errIsTerminal) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
         out << HelpText;
+        return ecOk;
+    }
+    if (!args.empty() && (args[0] == "--version" || args[0] == "-V")) {
+        out << VersionLine << '\n';
         return ecOk;
     }
     TCliOptions options;
@@ -23,6 +27,11 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
             out << HelpText;
             return ecOk;
         }
+        if (options.Version) {
+            out << VersionLine << '\n';
+            return ecOk;
+        }
+        options.StandardInput = in;
         if (options.CodePage == 0) options.CodePage = SystemCodePage();
         TCodePage::Get(options.CodePage);
     } catch (const TUsageError& e) {
@@ -42,10 +51,10 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 } // namespace
 
 int RunVeskDfm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               bool errIsTerminal) {
+               bool errIsTerminal, std::istream* in) {
     int status;
     try {
-        status = RunCommand(args, out, err, errIsTerminal);
+        status = RunCommand(args, in, out, err, errIsTerminal);
     } catch (const std::bad_alloc&) {
         // The commands report it for the file in hand; this is the rest (a list of paths).
         err << "veskdfm: " << OutOfMemoryText << '\n';

@@ -3,6 +3,7 @@
 
 #include "CliOptions.h"
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,8 +12,8 @@ namespace vesk {
 
 // Runs veskdfm with its arguments (without the program name). Text and converted bytes go to
 // out, messages to err; with errIsTerminal a long convert keeps a counter of files done on
-// err. Returns the exit status.
+// err. The path "-" reads in (nothing without it). Returns the exit status.
 int RunVeskDfm(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               bool errIsTerminal = false);
+               bool errIsTerminal = false, std::istream* in = nullptr);
 
 } // namespace vesk

@@ -1,6 +1,8 @@
 #include "FileReplacement.h"
+#include "ProgressCounter.h"
 #include "VeskDfmCli.h"
 
+#include <cstdlib>
 #include <iostream>
 
 #ifdef _WIN32
@@ -12,6 +14,14 @@
 #include <io.h>
 #include <windows.h>
 
+// Wildcards in arguments (*.dfm) are expanded by the C runtime's start-up code before wmain,
+// as Windows console programs do; an argument that matches nothing stays as it is.
+#ifdef __MINGW32__
+extern "C" {
+int _dowildcard = -1;
+}
+#endif
+
 // Arguments arrive as UTF-16, so a path outside the ANSI code page survives; the program
 // works in UTF-8 from there. Redirected output gets the bytes unchanged (UTF-8 paths, the
 // text form's CR LF without another CR); a console gets UTF-16.
@@ -19,6 +29,7 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(vesk::NarrowPath(argv[i]));
+    _setmode(_fileno(stdin), _O_BINARY); // "-" reads the bytes as they come
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     std::ios::sync_with_stdio(false);
@@ -29,8 +40,9 @@ int wmain(int argc, wchar_t** argv) {
     std::ostream err(consoleErr.IsConsole() ? &consoleErr : std::cerr.rdbuf());
     // The progress counter erases its line with an escape sequence; a console that cannot
     // read them gets no counter.
-    const bool counter = consoleErr.IsConsole() && consoleErr.EnableEscapes();
-    const int status = vesk::RunVeskDfm(args, out, err, counter);
+    const bool counter = vesk::TProgressCounter::Wanted(
+        consoleErr.IsConsole() && consoleErr.EnableEscapes(), std::getenv("TERM"));
+    const int status = vesk::RunVeskDfm(args, out, err, counter, &std::cin);
     out.flush();
     err.flush();
     return status;
@@ -45,7 +57,9 @@ int main(int argc, char** argv) {
     // a file size limit fails a write instead of killing the run.
     vesk::TFileReplacement::HandleSignals();
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const int status = vesk::RunVeskDfm(args, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
+    const int status = vesk::RunVeskDfm(
+        args, std::cout, std::cerr,
+        vesk::TProgressCounter::Wanted(isatty(STDERR_FILENO) != 0, std::getenv("TERM")), &std::cin);
     std::cout.flush();
     return status;
 }

@@ -9,6 +9,11 @@ foreach(name LICENSE LICENSE.txt COPYING)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
 
+# A short readme for Windows users first, with Windows line ends so that every editor shows it.
+configure_file(${PROJECT_SOURCE_DIR}/doc/README-Windows.txt ${CMAKE_BINARY_DIR}/README-Windows.txt
+               NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_BINARY_DIR}/README-Windows.txt DESTINATION .)
+
 # MinGW links the C and C++ runtime and winpthreads into the program; Debian's copyright files
 # carry their licences (GCC's with its runtime library exception).
 if(MINGW)
@@ -28,5 +33,7 @@ set(CPACK_PACKAGE_NAME VeskDfmConvert)
 set(CPACK_PACKAGE_VENDOR Zarnet)
 set(CPACK_PACKAGE_FILE_NAME VeskDfmConvert-${PROJECT_VERSION}-win64)
 set(CPACK_GENERATOR ZIP)
+# The programs go without their symbols: a smaller download, nothing a user needs lost.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 include(CPack)

@@ -128,7 +128,9 @@ void KeepAttributes(TFileStream& from, TFileStream& to) {
     const int fd = to.NativeHandle();
     // Owner first: changing it clears set-user-ID bits, which the mode then puts back. The
     // extended attributes carry the ACL; the mode last keeps the ACL's mask in step with it.
-    (void)::fchown(fd, st.st_uid, st.st_gid);
+    // Only the superuser may give a file away; for others the owner stays the writer's.
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+    }
     CopyExtendedAttributes(from.NativeHandle(), fd);
     (void)::fchmod(fd, st.st_mode & 07777);
 }

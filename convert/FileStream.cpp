@@ -27,8 +27,12 @@ std::string LastSystemErrorText() {
 
 TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FPath(path) {
     HANDLE h;
-    if (mode == TFileMode::fmOpenRead) {
+    const bool reading = mode == TFileMode::fmOpenRead || mode == TFileMode::fmOpenReadPipe;
+    if (reading) {
         h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    } else if (mode == TFileMode::fmCreate) {
+        h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
     } else {
         h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
@@ -40,8 +44,7 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FP
         const std::u8string name8 = path.u8string();
         const std::string name(name8.begin(), name8.end());
         SetLastError(code); // the caller may look at it: a sharing violation means a holder
-        if (mode == TFileMode::fmOpenRead)
-            throw EFOpenError("Cannot open file \"" + name + "\". " + reason);
+        if (reading) throw EFOpenError("Cannot open file \"" + name + "\". " + reason);
         throw EFCreateError("Cannot create file \"" + name + "\". " + reason);
     }
     FHandle = h;
@@ -96,13 +99,17 @@ std::string LastSystemErrorText() {
 }
 
 TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FPath(path) {
-    if (mode == TFileMode::fmOpenRead) {
-        // Non-blocking open, so that a FIFO or device is refused instead of hanging the caller.
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (mode == TFileMode::fmOpenRead || mode == TFileMode::fmOpenReadPipe) {
+        // Non-blocking open, so that a FIFO or device is refused instead of hanging the caller;
+        // a FIFO that is wanted is opened as usual, waiting for the other end.
+        struct stat named;
+        const bool pipe = mode == TFileMode::fmOpenReadPipe && ::stat(path.c_str(), &named) == 0 &&
+                          S_ISFIFO(named.st_mode);
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (pipe ? 0 : O_NONBLOCK));
         int error = errno;
         if (fd >= 0) {
             struct stat st;
-            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || (pipe && S_ISFIFO(st.st_mode)))) {
                 error = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
                 ::close(fd);
                 fd = -1;
@@ -114,6 +121,13 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FP
             const std::string reason =
                 error == ENXIO ? "Not a regular file" : SystemErrorText(error);
             throw EFOpenError("Cannot open file \"" + path.string() + "\". " + reason);
+        }
+        FHandle = fd;
+    } else if (mode == TFileMode::fmCreate) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            const std::string reason = LastSystemErrorText();
+            throw EFCreateError("Cannot create file \"" + path.string() + "\". " + reason);
         }
         FHandle = fd;
     } else {

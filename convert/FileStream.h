@@ -8,10 +8,14 @@
 namespace vesk {
 
 enum class TFileMode {
-    fmOpenRead,  // an existing regular file, for reading; others may read it too, and (on
-                 // systems with share modes) not write, rename or remove it
-    fmCreateNew, // a new file for writing: any file of that name is removed first; others may
-                 // rename or remove it, not open it
+    fmOpenRead,     // an existing regular file, for reading; others may read it too, and (on
+                    // systems with share modes) not write, rename or remove it
+    fmOpenReadPipe, // the same, or a pipe or FIFO (for commands that only read); opening a
+                    // FIFO waits for its writer
+    fmCreateNew,    // a new file for writing: any file of that name is removed first; others may
+                    // rename or remove it, not open it
+    fmCreate,       // a file for writing as a shell's redirection opens one: made, or emptied
+                    // when it exists; a link is followed, a device written to
 };
 
 class TFileStream : public TStream {

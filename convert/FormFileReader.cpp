@@ -3,6 +3,7 @@
 #include "BinaryFormReader.h"
 #include "ConvertDfmToText.h"
 #include "FileStream.h"
+#include "MemoryStream.h"
 #include "TextFormReader.h"
 
 #include <algorithm>
@@ -42,12 +43,14 @@ std::string TFormFileReader::ReadBytes(const std::filesystem::path& file) {
 }
 
 TFormValues TFormFileReader::Read(const std::filesystem::path& file, const TCodePage& codePage) {
-    {
-        TFileStream input(file, TFileMode::fmOpenRead);
-        if (DetectDfmFormatStrictly(input) == dfBinary)
-            return TBinaryFormReader::Read(input, codePage);
-    }
-    return TTextFormReader::Read(ReadBytes(file), codePage, DisplayName(file));
+    return Read(ReadBytes(file), codePage, DisplayName(file));
+}
+
+TFormValues TFormFileReader::Read(std::string_view content, const TCodePage& codePage,
+                                  const std::string& fileName) {
+    TMemoryStream input(content);
+    if (DetectDfmFormatStrictly(input) == dfBinary) return TBinaryFormReader::Read(input, codePage);
+    return TTextFormReader::Read(content, codePage, fileName);
 }
 
 } // namespace vesk

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace vesk {
 
@@ -17,6 +18,10 @@ public:
     // without the byte-order mark). Raises the file's open and read errors, the binary
     // reader's errors and ETextFormError naming the file.
     static TFormValues Read(const std::filesystem::path& file, const TCodePage& codePage);
+    // The same for a form file's whole content held in memory; FileName only names the file
+    // in messages.
+    static TFormValues Read(std::string_view content, const TCodePage& codePage,
+                            const std::string& fileName);
 
     // The whole content of a file; raises EFOpenError or EReadError.
     static std::string ReadBytes(const std::filesystem::path& file);

@@ -33,6 +33,7 @@ struct TOddCase {
     std::string Bytes;
     const char* Detected;
     bool CheckFails;
+    std::string CheckSays; // after the path on check's line
 };
 
 void PrintTo(const TOddCase& c, std::ostream* os) {
@@ -44,33 +45,41 @@ protected:
     TTempDir Dir;
 };
 
-// Only a resource header or the signature makes a file binary for detect and check; the rest
-// is Unknown, named by check without failing it.
-TEST_P(OddFiles, DetectAndCheckNameOnlyRealFormsBinary) {
+// Only a resource header or the signature makes a file binary for detect and check. Check
+// reads every other file as a text form, whatever its first bytes: what does not read fails
+// with the place and the reason.
+TEST_P(OddFiles, DetectNamesOnlyRealFormsBinaryAndCheckReadsTheRestAsText) {
     const fs::path file = Dir / "a.dfm";
     WriteFileBytes(file, GetParam().Bytes);
     const TRun detect = Veskdfm({"detect", file.string()});
     EXPECT_EQ(detect.Status, 0);
     EXPECT_EQ(detect.Out, std::string(GetParam().Detected) + "\t" + file.string() + "\n");
     const TRun check = Veskdfm({"check", Dir.Path().string()});
-    EXPECT_EQ(check.Status, GetParam().CheckFails ? 1 : 0) << check.Err;
-    EXPECT_EQ(check.Out, GetParam().CheckFails ? file.string() + "\n" : "");
-    if (std::string(GetParam().Detected) == "Unknown") {
-        EXPECT_EQ(check.Err,
-                  "veskdfm: " + file.string() + ": neither a binary nor a text form (Unknown)\n");
-    }
+    EXPECT_EQ(check.Status, GetParam().CheckFails ? 1 : 0);
+    EXPECT_EQ(check.Out, GetParam().CheckFails ? file.string() + GetParam().CheckSays + "\n" : "");
+    EXPECT_EQ(check.Err, "");
 }
+
+const std::string NoObject = ":1:1: expected \"object\", \"inherited\" or \"inline\" but found ";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OddFiles,
-    testing::Values(TOddCase{"Empty", "", "Unknown", false},
-                    TOddCase{"ZeroByte", std::string(1, '\0'), "Unknown", false},
-                    TOddCase{"FFByte", Hex("FF"), "Unknown", false},
-                    TOddCase{"Utf16Text", Hex("FF FE 6F 00 62 00"), "Unknown", false},
-                    TOddCase{"FourZeros", Hex("00 00 00 00 01"), "Unknown", false},
-                    TOddCase{"ResourceHeader", BinaryForm(), "Binary", true},
-                    TOddCase{"BareSignature", "TPF0\x06TForm1", "Binary", true},
-                    TOddCase{"Text", "object A: TA\r\nend\r\n", "Text", false}),
+    testing::Values(
+        TOddCase{"Empty", "", "Unknown", true, ":1:1: empty file, not a form"},
+        TOddCase{"ZeroByte", std::string(1, '\0'), "Unknown", true, NoObject + "the byte #0"},
+        TOddCase{"FFByte", Hex("FF"), "Unknown", true, NoObject + "the byte #255"},
+        TOddCase{"Utf16Text", Hex("FF FE 6F 00 62 00"), "Unknown", true,
+                 NoObject + "the byte #255"},
+        TOddCase{"FourZeros", Hex("00 00 00 00 01"), "Unknown", true, NoObject + "the byte #0"},
+        TOddCase{"ConflictOnTheFirstLine",
+                 "<<<<<<< HEAD\r\nobject A: TA\r\n=======\r\nobject B: TB\r\n>>>>>>> o\r\nend\r\n",
+                 "Unknown", true, ":1:1: merge conflict marker \"<<<<<<<\""},
+        TOddCase{"EmptyFirstLine", "\nobject A: TA\nend\n", "Unknown", false, ""},
+        TOddCase{"ByteOrderMarkOnly", Hex("EF BB BF"), "UTF8Text", true,
+                 NoObject + "the end of the text"},
+        TOddCase{"ResourceHeader", BinaryForm(), "Binary", true, ""},
+        TOddCase{"BareSignature", "TPF0\x06TForm1", "Binary", true, ""},
+        TOddCase{"Text", "object A: TA\r\nend\r\n", "Text", false, ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 #ifndef _WIN32
@@ -139,7 +148,8 @@ TEST(CliGate, MissingNamedPathFailsCheckAndConvert) {
     for (const char* command : {"check", "convert"}) {
         const TRun run = Veskdfm({command, (dir / "missing.dfm").string()});
         EXPECT_EQ(run.Status, 1);
-        EXPECT_NE(run.Err.find("missing.dfm\". "), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err, "veskdfm: " + (dir / "missing.dfm").string() + ": " +
+                               test::NoSuchFileText() + "\n");
     }
 }
 
@@ -209,14 +219,13 @@ TEST(CliGate, ConvertRefusesReadOnlyFormsAndWarnsOfHardLinks) {
         args.push_back(linked.string());
         const TRun run = Veskdfm(args);
         EXPECT_EQ(run.Status, 1);
-        const std::string refused = "veskdfm: " + locked.string() + ": Cannot convert \"" +
-                                    locked.string() + "\": the file is read-only\n";
+        const std::string refused = "veskdfm: " + locked.string() + ": the file is read-only\n";
         const std::string warned = "veskdfm: " + linked.string() +
                                    ": the file has 2 hard links; the other name keeps the old "
                                    "form\n";
         EXPECT_EQ(run.Err, error ? refused : refused + warned);
         EXPECT_EQ(run.Out, std::string(toBinary ? "Text->Binary\t" : "Binary->Text\t") +
-                               linked.string() + "\n1 files converted.\n");
+                               linked.string() + "\n1 file converted.\n");
         EXPECT_EQ(test::ReadFileBytes(locked), form);
         if (!error) {
             EXPECT_EQ(test::ReadFileBytes(dir / "other.dfm"), form);

@@ -96,7 +96,7 @@ const std::string MovedAside =
     "the old one in a.dfm.bak; rename a.dfm.tmp to a.dfm to finish it, or a.dfm.bak to a.dfm "
     "to undo it\n";
 const std::string LeftOver =
-    "veskdfm: warning: R/a.dfm.tmp: left over by an interrupted conversion of a.dfm\n";
+    "veskdfm: R/a.dfm.tmp: warning: left over by an interrupted conversion of a.dfm\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Leftovers,
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftOver,
                       "R/a.dfm\n",
                       1,
-                      "Binary->Text\tR/a.dfm\n1 files converted.\n",
+                      "Binary->Text\tR/a.dfm\n1 file converted.\n",
                       0,
                       {{"a.dfm", Text}, {"a.dfm.tmp", ""}}},
         // A mask that takes every name still takes no form's backup or temporary file, nor a
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "b.fmx.tmp; rename it to b.fmx to get it back\n",
                       "R/a.dfm\n",
                       1,
-                      "Binary->Text\tR/a.dfm\n1 files converted.\n",
+                      "Binary->Text\tR/a.dfm\n1 file converted.\n",
                       1,
                       {{"a.dfm", Text}, {"a.dfm.bak", Binary}, {"a.dfm.bak.bak", ""}}}),
     [](const auto& info) { return std::string(info.param.Name); });

@@ -91,10 +91,10 @@ TEST(CliLimits, OutOfMemoryFailsTheFileAndTheRunGoesOn) {
     } cases[] = {
         {{"convert", "--codepage", "1252", big.string(), small.string()},
          big,
-         "Binary->Text\t" + small.string() + "\n1 files converted.\n"},
+         "Binary->Text\t" + small.string() + "\n1 file converted.\n"},
         {{"convert", "--to-binary", "--codepage", "1252", bigText.string(), smallText.string()},
          bigText,
-         "Text->Binary\t" + smallText.string() + "\n1 files converted.\n"},
+         "Text->Binary\t" + smallText.string() + "\n1 file converted.\n"},
         {{"check", bigText.string(), smallText.string()}, bigText, ""},
         {{"compare", "--codepage", "1252", big.string(), small.string()}, big, ""},
         {{"cat", "--codepage", "1252", big.string()}, big, ""},
@@ -106,7 +106,7 @@ TEST(CliLimits, OutOfMemoryFailsTheFileAndTheRunGoesOn) {
         WriteFileBytes(bigText, bigTextForm);
         WriteFileBytes(smallText, SmallText);
         const TLimitedRun run = RunLimited(dir, RLIMIT_DATA, Limit, c.Args);
-        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Status, c.Args[0] == "compare" ? 2 : 1); // trouble, not a difference
         EXPECT_EQ(run.Err, "veskdfm: " + c.Failing.string() + ": out of memory\n");
         EXPECT_EQ(run.Out, c.Out);
         EXPECT_EQ(ReadFileBytes(c.Failing), c.Failing == big ? bigForm : bigTextForm);
@@ -127,7 +127,7 @@ TEST(CliLimits, FileSizeLimitFailsTheWriteAndTheRunGoesOn) {
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err, "veskdfm: " + big.string() + ": Cannot write file \"" + big.string() +
                            ".tmp\". " + SystemErrorText(EFBIG) + "\n");
-    EXPECT_EQ(run.Out, "Binary->Text\t" + small.string() + "\n1 files converted.\n");
+    EXPECT_EQ(run.Out, "Binary->Text\t" + small.string() + "\n1 file converted.\n");
     EXPECT_EQ(ReadFileBytes(big), bigForm);
     EXPECT_FALSE(fs::exists(big.string() + ".tmp"));
 }

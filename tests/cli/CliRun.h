@@ -3,6 +3,7 @@
 
 #include "VeskDfmCli.h"
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,9 +16,12 @@ struct TRun {
     std::string Err;
 };
 
-inline TRun Veskdfm(const std::vector<std::string>& args, bool errIsTerminal = false) {
+// With input, the path "-" reads it as standard input.
+inline TRun Veskdfm(const std::vector<std::string>& args, bool errIsTerminal = false,
+                    const std::optional<std::string>& input = std::nullopt) {
     std::ostringstream out, err;
-    const int status = RunVeskDfm(args, out, err, errIsTerminal);
+    std::istringstream in(input.value_or(""));
+    const int status = RunVeskDfm(args, out, err, errIsTerminal, input ? &in : nullptr);
     return {status, out.str(), err.str()};
 }
 

@@ -53,7 +53,7 @@ TEST_F(CommandsTest, CatFailureWritesOnlyTheMessage) {
         EXPECT_NE(run.Err, "");
     }
     EXPECT_EQ(Veskdfm({"cat", "--codepage", "1252", Broken.string()}).Err,
-              "veskdfm: Invalid stream format\n");
+              "veskdfm: " + Broken.string() + ": Invalid stream format\n");
 }
 
 TEST_F(CommandsTest, DetectPrintsEachFormat) {
@@ -61,7 +61,8 @@ TEST_F(CommandsTest, DetectPrintsEachFormat) {
         Veskdfm({"detect", Form.string(), TextForm.string(), (Dir / "missing").string()});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "Binary\t" + Form.string() + "\nText\t" + TextForm.string() + "\n");
-    EXPECT_NE(run.Err.find("Cannot open file"), std::string::npos);
+    EXPECT_EQ(run.Err,
+              "veskdfm: " + (Dir / "missing").string() + ": " + test::NoSuchFileText() + "\n");
 }
 
 TEST_F(CommandsTest, ConvertGoesOnAfterAFailureAndCountsBinaryFiles) {
@@ -69,7 +70,7 @@ TEST_F(CommandsTest, ConvertGoesOnAfterAFailureAndCountsBinaryFiles) {
                               Form.string(), TextForm.string()});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "Binary->Text\t" + Form.string() + "\nText\t" + TextForm.string() +
-                           "\n1 files converted.\n");
+                           "\n1 file converted.\n");
     EXPECT_EQ(run.Err, "veskdfm: " + Broken.string() + ": Invalid stream format\n");
     EXPECT_EQ(ReadFileBytes(Form), test::ConvertBytes(Binary, 949));
     EXPECT_EQ(ReadFileBytes(fs::path(Form) += ".bak"), Binary);
@@ -89,6 +90,15 @@ TEST_F(CommandsTest, BadUsageExitsWithTwo) {
         {"cat", "--codepage", "12345", Form.string()},
         {"detect", "--backup", Form.string()},
         {"convert", "--nope", Form.string()},
+        {"convert", "-", Form.string()},
+        {"compare", "-", "-"},
+        {"cat", "--codepage", "auto:", Form.string()},
+        {"cat", "--codepage=auto:x", Form.string()},
+        {"cat", "--codepage", "auto1252", Form.string()},
+        {"cat", Form.string(), "-o"},
+        {"detect", "-r", Form.string()},
+        {"check", "-rx", Form.string()},
+        {"check", "--quiet=yes", Form.string()},
     };
     for (const auto& args : cases) {
         const TRun run = Veskdfm(args);

@@ -38,8 +38,7 @@ protected:
 TEST_F(TextFormCommandsTest, CheckReportsBinaryAndBrokenFormsOneLineEachAndPassesGoodText) {
     const TRun all = Veskdfm({"check", Dir.Path().string()});
     EXPECT_EQ(all.Status, 1);
-    EXPECT_EQ(all.Out, "File \"" + Path("Conflict.dfm") +
-                           "\", line 2, column 1: merge conflict marker \"<<<<<<<\"\n" +
+    EXPECT_EQ(all.Out, Path("Conflict.dfm") + ":2:1: merge conflict marker \"<<<<<<<\"\n" +
                            Path("Form.dfm") + "\n");
     EXPECT_EQ(all.Err, "");
 
@@ -63,8 +62,8 @@ TEST_F(TextFormCommandsTest, ConvertRefusesAFormItsTextCannotHoldUnlessNoVerify)
     WriteFileBytes(Form, unwritable);
     const TRun checked = Veskdfm({"convert", "--codepage", "1252", Path("Form.dfm")});
     EXPECT_EQ(checked.Status, 1);
-    EXPECT_EQ(checked.Err, "veskdfm: Cannot convert file \"" + Path("Form.dfm") +
-                               "\": the text form cannot hold this form: the identifier value "
+    EXPECT_EQ(checked.Err, "veskdfm: " + Path("Form.dfm") +
+                               ": the text form cannot hold this form: the identifier value "
                                "\"a b\" in Form1 is not an identifier\n");
     EXPECT_EQ(test::ReadFileBytes(Form), unwritable);
 
@@ -92,16 +91,17 @@ TEST_F(TextFormCommandsTest, CompareNamesTheFirstDifference) {
     EXPECT_EQ(run.Err, "");
 }
 
-TEST_F(TextFormCommandsTest, CompareFailsOnUnreadableFilesAndBadUsage) {
+// A form that cannot be read is trouble (2), told apart from a difference (1) as cmp does.
+TEST_F(TextFormCommandsTest, CompareFailsOnUnreadableFilesWithTwoAndOnBadUsage) {
     const TRun broken = Veskdfm({"compare", Path("Form.dfm"), Path("Conflict.dfm")});
-    EXPECT_EQ(broken.Status, 1);
+    EXPECT_EQ(broken.Status, 2);
     EXPECT_EQ(broken.Out, "");
-    EXPECT_EQ(broken.Err, "veskdfm: File \"" + Path("Conflict.dfm") +
-                              "\", line 2, column 1: merge conflict marker \"<<<<<<<\"\n");
+    EXPECT_EQ(broken.Err, Path("Conflict.dfm") + ":2:1: merge conflict marker \"<<<<<<<\"\n");
 
     const TRun missing = Veskdfm({"compare", Path("Missing.dfm"), Path("Form.dfm")});
-    EXPECT_EQ(missing.Status, 1);
-    EXPECT_NE(missing.Err.find(Path("Missing.dfm")), std::string::npos) << missing.Err;
+    EXPECT_EQ(missing.Status, 2);
+    EXPECT_EQ(missing.Err,
+              "veskdfm: " + Path("Missing.dfm") + ": " + test::NoSuchFileText() + "\n");
 
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"compare", Path("Form.dfm")},

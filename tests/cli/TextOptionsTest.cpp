@@ -13,21 +13,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFileBytes;
-using test::TFormBuilder;
 using test::WriteFileBytes;
 
 using test::TRun;
 using test::Veskdfm;
 
-// A root that names RUSSIAN_CHARSET and whose caption is "Иа" in code page 1251.
-const std::string RussianForm = TFormBuilder::WithHeader()
-                                    .Object("TForm1", "Form1")
-                                    .Prop("Caption")
-                                    .String("\xC8\xE0")
-                                    .Prop("Font.Charset")
-                                    .Ident("RUSSIAN_CHARSET")
-                                    .End()
-                                    .End();
+const std::string RussianForm = test::RussianForm();
 
 std::string Text(const std::string& caption) {
     return "object Form1: TForm1\r\n  Caption = " + caption +
@@ -82,7 +73,7 @@ TEST_F(TextOptionsTest, CatAndConvertWriteEachModeAndWarnWhenTheTextReadsDiffere
         args[0] = "convert";
         const TRun convert = Veskdfm(args);
         EXPECT_EQ(convert.Status, 0);
-        EXPECT_EQ(convert.Out, "Binary->Text\t" + f + "\n1 files converted.\n");
+        EXPECT_EQ(convert.Out, "Binary->Text\t" + f + "\n1 file converted.\n");
         EXPECT_EQ(convert.Err, c.ConvertNote + c.Err) << args[2];
         EXPECT_EQ(ReadFileBytes(F), c.Text);
         WriteFileBytes(F, RussianForm);
@@ -119,7 +110,7 @@ TEST_F(TextOptionsTest, MaskNamesTheFormFilesOfFolders) {
     EXPECT_EQ(listed({"check", "-r", "--mask", "*.dfm;*.DFM;?.*"}),
               (TLines{"F.dfm", "a.FMX", "c.pas", "sub/b.xfm", "sub/d.DFM"}));
     const TRun converted = Veskdfm({"convert", "-r", "--mask", "*.xfm", Dir.Path().string()});
-    EXPECT_EQ(converted.Out.substr(converted.Out.find('\n') + 1), "1 files converted.\n");
+    EXPECT_EQ(converted.Out.substr(converted.Out.find('\n') + 1), "1 file converted.\n");
     EXPECT_EQ(ReadFileBytes(Dir / "sub/b.xfm").substr(0, 6), "object");
 }
 
@@ -144,8 +135,7 @@ TEST_F(TextOptionsTest, ToBinaryConvertsTextFormsBackAndLeavesTheRestAlone) {
     EXPECT_EQ(lines, (std::vector<std::string>{"2 files converted.", "Binary\t" + file("F.dfm"),
                                                "Text->Binary\t" + file("T.dfm"),
                                                "Text->Binary\t" + file("U.dfm")}));
-    EXPECT_NE(run.Err.find(file("X.dfm") + ": "), std::string::npos) << run.Err;
-    EXPECT_NE(run.Err.find("line 2"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err, file("X.dfm") + ":2:13: unterminated string\n");
     // The text the converter wrote comes back as the very stream it came from (the fixture's
     // resource header leaves the size 0).
     const auto stream = [](const std::string& form) { return form.substr(form.find("TPF0")); };

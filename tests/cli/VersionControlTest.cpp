@@ -2,12 +2,11 @@
 // filter, and the pre-commit hook under contrib/.
 #include "CliRun.h"
 #include "GitAttributes.h"
+#include "GitRepository.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
 namespace vesk {
@@ -123,7 +122,7 @@ TEST_F(GitTreeTest, CheckWarnsOfConversionButItIsNoError) {
     const TRun run = Veskdfm({"check", "-r", Top.string()});
     EXPECT_EQ(run.Status, 1); // binary forms, as without the attributes
     const std::string a = (Top / "a.dfm").string();
-    EXPECT_EQ(run.Err, "veskdfm: warning: " + a + ": " + (Top / ".gitattributes").string() +
+    EXPECT_EQ(run.Err, "veskdfm: " + a + ": warning: " + (Top / ".gitattributes").string() +
                            ":1 (*.dfm text) converts its line ends on checkout, which corrupts "
                            "a binary form; mark it -text\n");
 
@@ -135,76 +134,42 @@ TEST_F(GitTreeTest, CheckWarnsOfConversionButItIsNoError) {
 
 #ifndef _WIN32
 
-// Runs a shell command; its exit status.
-int Shell(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Quoted(const fs::path& path) {
-    std::string quoted = "'";
-    for (const char c : path.string())
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-class GitRepositoryTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (Shell("git --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is missing";
-        ASSERT_EQ(Git("init -q"), 0);
-    }
-    int Git(const std::string& args) {
-        return Shell("git -C " + Quoted(Repo) +
-                     " -c user.name=Test -c user.email=test@example.com -c commit.gpgsign=false " +
-                     args);
-    }
-    test::TTempDir Dir;
-    fs::path Repo = Dir.Path();
-    const fs::path Veskdfm = VESK_VESKDFM;
-};
+using test::GitRepositoryTest;
+using test::Quoted;
 
 TEST_F(GitRepositoryTest, DiffShowsBinaryFormsAsTextThroughTheTextconvFilter) {
-    // The .gitattributes line and the git config command of the README.
     WriteFileBytes(Repo / ".gitattributes", "*.dfm diff=dfm\n");
-    ASSERT_EQ(Git("config diff.dfm.textconv " +
-                  Quoted(Quoted(Veskdfm) + " cat --codepage 949 --strings utf8")),
-              0);
+    ASSERT_EQ(Git("config diff.dfm.textconv 'veskdfm cat --codepage 949 --strings utf8'"), 0);
     WriteFileBytes(Repo / "Form1.dfm", Binary);
-    ASSERT_EQ(Git("add . && git -C " + Quoted(Repo) +
-                  " -c user.name=T -c user.email=t@e -c commit.gpgsign=false commit -qm one"),
-              0);
+    ASSERT_EQ(Run("git add . && git commit -qm one").Status, 0);
     std::string changed = Binary;
     changed[changed.size() - 3] = '\xA2'; // the next Korean character
     WriteFileBytes(Repo / "Form1.dfm", changed);
 
-    const fs::path diff = Dir / "diff.txt";
-    ASSERT_EQ(Git("diff --no-color >" + Quoted(diff) + " 2>&1"), 0);
-    const std::string text = ReadFileBytes(diff);
-    EXPECT_NE(text.find("-  Caption = '\uAC00'"), std::string::npos) << text;
-    EXPECT_NE(text.find("+  Caption = '\uAC01'"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Binary files"), std::string::npos) << text;
-    fs::remove(diff);
+    const test::TScriptRun diff = Run("git diff --no-color");
+    EXPECT_EQ(diff.Status, 0) << diff.Err;
+    EXPECT_NE(diff.Out.find("-  Caption = '\uAC00'"), std::string::npos) << diff.Out;
+    EXPECT_NE(diff.Out.find("+  Caption = '\uAC01'"), std::string::npos) << diff.Out;
+    EXPECT_EQ(diff.Out.find("Binary files"), std::string::npos) << diff.Out;
 }
 
 TEST_F(GitRepositoryTest, PreCommitHookRefusesStagedBinaryForms) {
-    const fs::path hook = fs::path(VESK_SOURCE_DIR) / "contrib/pre-commit";
-    const std::string run = "cd " + Quoted(Repo) + " && VESKDFM=" + Quoted(Veskdfm) + " bash " +
-                            Quoted(hook) + " >" + Quoted(Dir / "out.txt") + " 2>&1";
+    const std::string hook = "bash " + Quoted(Contrib / "pre-commit") + " 2>&1";
     fs::create_directories(Repo / "forms dir");
     WriteFileBytes(Repo / "forms dir/Form1.DFM", Binary);
     WriteFileBytes(Repo / "notes.txt", Binary);
     ASSERT_EQ(Git("add ."), 0);
-    EXPECT_EQ(Shell(run), 1);
-    EXPECT_NE(ReadFileBytes(Dir / "out.txt").find("forms dir/Form1.DFM\n"), std::string::npos);
-    EXPECT_EQ(ReadFileBytes(Dir / "out.txt").find("notes.txt"), std::string::npos);
+    const test::TScriptRun refused = Run(hook);
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_NE(refused.Out.find("forms dir/Form1.DFM\n"), std::string::npos) << refused.Out;
+    EXPECT_EQ(refused.Out.find("notes.txt"), std::string::npos) << refused.Out;
 
     // The staged content counts, not the working tree's.
     WriteFileBytes(Repo / "forms dir/Form1.DFM", "object A: TA\r\nend\r\n");
-    EXPECT_EQ(Shell(run), 1);
+    EXPECT_EQ(Run(hook).Status, 1);
     ASSERT_EQ(Git("add ."), 0);
-    EXPECT_EQ(Shell(run), 0) << ReadFileBytes(Dir / "out.txt");
-    fs::remove(Dir / "out.txt");
+    const test::TScriptRun passed = Run(hook);
+    EXPECT_EQ(passed.Status, 0) << passed.Out;
 }
 
 #endif

@@ -117,4 +117,18 @@ inline std::string TextWithProperty(const std::string& name, const std::string& 
     return "object Form1: TForm1\r\n  " + name + " = " + value + "\r\nend\r\n";
 }
 
+// A root that names RUSSIAN_CHARSET and whose caption is "Иа" in code page 1251: read in
+// another code page it warns of the mismatch, in bytes mode of characters that Unicode IDEs
+// read differently.
+inline std::string RussianForm() {
+    return TFormBuilder::WithHeader()
+        .Object("TForm1", "Form1")
+        .Prop("Caption")
+        .String("\xC8\xE0")
+        .Prop("Font.Charset")
+        .Ident("RUSSIAN_CHARSET")
+        .End()
+        .End();
+}
+
 } // namespace vesk::test

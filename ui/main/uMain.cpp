@@ -152,6 +152,10 @@ void TfrmMain::FormCreate() {
     if (settings.ValueExists("Backup")) chkBackup->setChecked(settings.ReadBool("Backup"));
 }
 
+void TfrmMain::StartInFolder(const QString& folder) {
+    edDirectory->setText(folder.endsWith(PathDelimiter()) ? folder : folder + PathDelimiter());
+}
+
 void TfrmMain::FormDestroy() {
     TVeskSettings settings;
     if (DirectoryExists(Encode(edDirectory->text())))

@@ -78,6 +78,10 @@ public:
     void VeskFindFile1FileFound(TVeskFindFile& sender, const std::string& currentPath,
                                 const TSearchRec& searchRec);
 
+    // Puts a folder given on the command line into the folder box, ending with the separator;
+    // like a typed one it is stored only when the window closes.
+    void StartInFolder(const QString& folder);
+
     // The separator that ends the folder box text: "/" here, "\" on Windows.
     static QChar PathDelimiter();
     // The client area the window is designed for, at 96 dots per inch.

@@ -104,6 +104,26 @@ TEST_F(MainWindowTest, TypedFolderIsStoredUnchangedOnClose) {
     EXPECT_FALSE(Form->chkRecursive->isChecked());
 }
 
+// VeskDfmConvert FOLDER: the folder in the box at start, stored only when the window closes.
+TEST_F(MainWindowTest, FolderFromTheCommandLineIsStoredOnlyOnClose) {
+    TTestTree tree;
+    tree.Folder("Given");
+    Create("[General]\nLastDirectory=/\n");
+    const QString given = tree.Root() + "Given";
+    Form->StartInFolder(given);
+    EXPECT_EQ(Form->edDirectory->text(), given + "/");
+    EXPECT_EQ(Stored("LastDirectory").toString(), "/");
+    Destroy();
+    EXPECT_EQ(Stored("LastDirectory").toString(), given + "/");
+
+    // One that does not exist is shown, as typed, and keeps the stored folder.
+    Create(ReadSettingsFile());
+    Form->StartInFolder("/no/such/folder/");
+    EXPECT_EQ(Form->edDirectory->text(), "/no/such/folder/");
+    Destroy();
+    EXPECT_EQ(Stored("LastDirectory").toString(), given + "/");
+}
+
 TEST_F(MainWindowTest, FolderThatDoesNotExistKeepsTheStoredOne) {
     Create("[General]\nLastDirectory=/\nRecursive=1\nBackup=1\n");
     Form->edDirectory->setText("/no/such/folder/anywhere");
