@@ -1,5 +1,5 @@
 #pragma once
-// A main window over a scratch tree of form files written long ago, with helpers that read
+// A main window over a scratch tree of form files written long ago, with functions that read
 // the rows by caption and the boxes the window showed.
 #include "FileListModel.h"
 #include "MainWindowFixture.h"
