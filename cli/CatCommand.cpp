@@ -26,7 +26,7 @@ std::string CatText(const TCliOptions& options, std::ostream& err) {
     if (!options.NoVerify) {
         input.SetPosition(0);
         TConversionVerifier::Verify(input, text.Bytes(), TCodePage::Get(text.Findings().CodePage),
-                                    path, options.Strings == TStringMode::Bytes);
+                                    path, options.Strings);
     }
     if (!options.Quiet) ReportFindings(err, path, text.Findings(), options, false);
     return std::string(text.Bytes());

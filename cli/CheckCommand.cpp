@@ -43,6 +43,9 @@ int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     int status = ecOk;
     TGitAttributes gitAttributes;
     const TCodePage& codePage = TCodePage::Get(options.CodePage);
+    // The IDE refuses two components of one name as well as what does not parse.
+    TTextFormReader::TOptions readOptions;
+    readOptions.UniqueComponentNames = true;
     std::vector<TPathError> unreachable, leftovers;
     const std::vector<std::string> files =
         ExpandFormPaths(options.Paths, options.Recursive, options.Mask, options.FollowLinks,
@@ -61,7 +64,7 @@ int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
             } else {
                 const std::string text = TFormFileReader::ReadAll(*input);
                 RefuseEmptyForm(text);
-                TTextFormReader::Read(text, codePage, path);
+                TTextFormReader::Read(text, codePage, path, readOptions);
                 continue;
             }
         } catch (const ETextFormError& e) {

@@ -32,8 +32,9 @@ int RunConvert(const TCliOptions& options, std::ostream& out, std::ostream& err,
             if (options.ToBinary) {
                 // Text forms become binary; binary ones are reported as found.
                 TTextFindings findings;
-                const TDfmFormat format = ConvertTextToDfmFile(PathFromUtf8(path), options.Backup,
-                                                               TextOptions(options), &findings);
+                const TDfmFormat format =
+                    ConvertTextToDfmFile(PathFromUtf8(path), options.Backup, TextOptions(options),
+                                         &findings, !options.NoVerify);
                 const bool done = format == dfText || format == dfUTF8Text;
                 converted += done;
                 progress.Clear();

@@ -20,13 +20,17 @@ void ReportFindings(std::ostream& err, const std::string& path, const TTextFindi
                                      "keeps " +
                                      (n == 1 ? "it" : "them"))
             << '\n';
-    if (findings.CharsetMismatch())
-        err << FileMessage(path, std::string("the form names ") + findings.FormCharset->Name +
-                                     " (" + std::to_string(findings.FormCharset->CodePage) +
-                                     ") but was read as " + std::to_string(findings.CodePage) +
-                                     "; --codepage auto reads it as " +
-                                     std::to_string(findings.FormCharset->CodePage))
-            << '\n';
+    for (const TNamedCharset& named : findings.MismatchedCharsets()) {
+        const std::string names = std::string("the form names ") + named.Charset->Name + " (" +
+                                  std::to_string(named.Charset->CodePage) + ")";
+        const std::string readAs = " but was read as " + std::to_string(findings.CodePage);
+        if (named.Object.empty())
+            err << FileMessage(path, names + readAs + "; --codepage auto reads it as " +
+                                         std::to_string(named.Charset->CodePage))
+                << '\n';
+        else
+            err << FileMessage(path, names + " for " + named.Object + readAs) << '\n';
+    }
     ReportHardLinks(err, path, findings);
 }
 

@@ -7,11 +7,10 @@ set(CMAKE_C_COMPILER ${VESK_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${VESK_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${VESK_MINGW_PREFIX}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${VESK_MINGW_PREFIX})
+# Appended, so a -DCMAKE_FIND_ROOT_PATH= (Qt for Windows, for one) keeps its place.
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${VESK_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Linked statically: the programs need none of the compiler's DLLs beside them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

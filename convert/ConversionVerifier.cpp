@@ -4,32 +4,13 @@
 #include "CodePage.h"
 #include "Exceptions.h"
 #include "FormComparer.h"
+#include "Identifier.h"
 #include "TextFormReader.h"
 #include "Utf8.h"
 
 namespace vesk {
 
 namespace {
-
-bool IsIdentifierByte(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-           c >= 0x80;
-}
-
-// An identifier as the text reader reads it, parts joined by dots where allowed.
-bool IsIdentifier(std::string_view name, bool dotted) {
-    bool partStart = true;
-    for (const char ch : name) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '.' && dotted && !partStart) {
-            partStart = true;
-            continue;
-        }
-        if (!IsIdentifierByte(c) || (partStart && c >= '0' && c <= '9')) return false;
-        partStart = false;
-    }
-    return !partStart;
-}
 
 bool IsKeyword(std::string_view name) {
     for (const std::string_view keyword : {"object", "inherited", "inline", "end"}) {
@@ -67,7 +48,8 @@ std::function<void(std::string&)>& TestAlteration() {
 
 } // namespace
 
-std::optional<std::string> TConversionVerifier::UnwritableName(const TFormValues& binary) {
+std::optional<std::string> TConversionVerifier::UnwritableName(const TFormValues& binary,
+                                                               bool utf8SetMembers) {
     const TCodePage& codePage = TCodePage::Get(binary.CodePage);
     std::vector<std::string> objects;
     const auto where = [&] {
@@ -102,10 +84,14 @@ std::optional<std::string> TConversionVerifier::UnwritableName(const TFormValues
                 return "the identifier value " + Quote(name) + where() + " is not an identifier";
             break;
         case TFormItemKind::Member: {
+            if (utf8SetMembers || IsAscii(name)) {
+                if (!IsIdentifier(name, false))
+                    return "the set member " + Quote(name) + where() + " is not an identifier";
+                break;
+            }
             std::string bytes;
-            const bool encoded =
-                IsAscii(name) ? (bytes = name, true) : codePage.TryEncode(Utf8ToUtf16(name), bytes);
-            if (!encoded || !IsIdentifier(bytes, false))
+            if (!codePage.TryEncode(Utf8ToUtf16(name), bytes) ||
+                !IsIdentifier(bytes, false, &codePage))
                 return "the set member " + Quote(name) + where() +
                        " is not an identifier in code page " + std::to_string(codePage.Number());
             break;
@@ -122,7 +108,7 @@ void TConversionVerifier::SetTestAlteration(std::function<void(std::string&)> al
 }
 
 void TConversionVerifier::Verify(TStream& binary, std::string_view text, const TCodePage& codePage,
-                                 const std::string& fileName, bool byteEscapes) {
+                                 const std::string& fileName, TStringMode strings) {
     const std::string prefix = "Cannot convert file \"" + fileName + "\": ";
     std::string altered;
     if (TestAlteration()) {
@@ -132,15 +118,20 @@ void TConversionVerifier::Verify(TStream& binary, std::string_view text, const T
     }
     // Binary lives through the whole check, so its strings and blocks need no copies.
     const TFormValues expected = TBinaryFormReader::Read(binary, codePage, true);
-    if (const auto reason = UnwritableName(expected))
+    // The utf8 mode writes set members in UTF-8, the unicode mode too behind the byte-order mark.
+    const bool utf8SetMembers = strings == TStringMode::Utf8 || (strings == TStringMode::Unicode &&
+                                                                 text.starts_with("\xEF\xBB\xBF"));
+    if (const auto reason = UnwritableName(expected, utf8SetMembers))
         throw EVerifyError(prefix + "the text form cannot hold this form: " + *reason);
     TFormValues actual;
     try {
-        actual = TTextFormReader::Read(text, codePage);
+        TTextFormReader::TOptions options;
+        options.Utf8SetMembers = strings != TStringMode::Bytes;
+        actual = TTextFormReader::Read(text, codePage, {}, options);
     } catch (const ETextFormError& e) {
         throw EVerifyError(prefix + "the text written does not read back: " + e.Message());
     }
-    actual.ByteEscapes = byteEscapes;
+    actual.ByteEscapes = strings == TStringMode::Bytes;
     if (const auto difference = TFormComparer::Compare(expected, actual))
         throw EVerifyError(prefix + "the text written differs from the binary form at " +
                            difference->Path + ": " + difference->ValueA + " was written as " +

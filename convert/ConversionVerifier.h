@@ -3,6 +3,7 @@
 
 #include "FormValues.h"
 #include "Stream.h"
+#include "StringMode.h"
 
 #include <functional>
 #include <optional>
@@ -16,12 +17,13 @@ class TCodePage;
 class TConversionVerifier {
 public:
     // Reads Text back and compares it value by value with the binary form file that Binary
-    // holds from its position 0 (where it stands). ByteEscapes tells how the text was written
-    // (see TFormValues). Raises EVerifyError naming FileName and saying why: the form holds a
+    // holds from its position 0 (where it stands). Strings is the mode the text was written in,
+    // which it is read back as (its "#" escapes and set members as convert --to-binary reads
+    // them in that mode). Raises EVerifyError naming FileName and saying why: the form holds a
     // name the text form cannot hold, the text does not read back (with line and column), or
     // the first value that differs, by path.
     static void Verify(TStream& binary, std::string_view text, const TCodePage& codePage,
-                       const std::string& fileName, bool byteEscapes = true);
+                       const std::string& fileName, TStringMode strings = TStringMode::Bytes);
 
     // Tests step in here: the alteration runs on a copy of the text, which is then checked in
     // its place. Not for concurrent use; pass nullptr to remove it.
@@ -29,8 +31,10 @@ public:
 
     // Why the text form cannot hold a form read from a binary stream: a class, object or
     // property name, an identifier value or a set member that the text reader would not read
-    // back as the same name. Nothing when every name can be written.
-    static std::optional<std::string> UnwritableName(const TFormValues& binary);
+    // back as the same name, set members written in UTF-8 or else in the code page. Nothing
+    // when every name can be written.
+    static std::optional<std::string> UnwritableName(const TFormValues& binary,
+                                                     bool utf8SetMembers = false);
 };
 
 } // namespace vesk

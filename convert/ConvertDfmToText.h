@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace vesk {
 
@@ -32,6 +33,9 @@ struct TTextFindings {
     unsigned CodePage = 0;
     // The character set that the root's Font.Charset names, when it stands for a code page.
     const TFormCharset* FormCharset = nullptr;
+    // The other character sets the form's fonts name (of any object), each once, first named
+    // first.
+    std::vector<TNamedCharset> OtherCharsets;
     // Bytes mode: characters written as a byte value that Unicode IDEs read as another one.
     std::size_t DifferingCharacters = 0;
     // A byte above 127 of an 8-bit string or set member was read through the code page.
@@ -40,11 +44,11 @@ struct TTextFindings {
     // form, the others keep the old one.
     std::uint64_t HardLinks = 1;
 
-    // The form names a character set whose code page is not the one used, and holds text that
-    // the code page changes.
-    bool CharsetMismatch() const {
-        return FormCharset && FormCharset->CodePage != CodePage && UsedCodePage;
-    }
+    // The character sets named in the form whose code page is not the one used, when the form
+    // holds text that the code page changes: the root's first (with an empty Object), then the
+    // others, each code page once.
+    std::vector<TNamedCharset> MismatchedCharsets() const;
+    bool CharsetMismatch() const { return !MismatchedCharsets().empty(); }
 };
 
 // The text form of one binary form stream, assembled in memory: the UTF-8 byte-order mark

@@ -31,16 +31,21 @@ const TFormCharset* RootCharset(const TFormValues& values) {
 } // namespace
 
 std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
-                             const std::string& fileName) {
+                             const std::string& fileName, bool verify) {
     const unsigned asked = options.CodePage != 0 ? options.CodePage : SystemCodePage();
-    TFormValues values = TTextFormReader::Read(text, TCodePage::Get(asked), fileName);
+    // Set members as the string mode's writer writes them (see TConversionVerifier).
+    TTextFormReader::TOptions readOptions;
+    readOptions.Utf8SetMembers = options.Strings != TStringMode::Bytes;
+    TFormValues values = TTextFormReader::Read(text, TCodePage::Get(asked), fileName, readOptions);
     if (options.CodePageFromForm) {
         const TFormCharset* charset = RootCharset(values);
         if (charset && charset->CodePage != asked)
-            values = TTextFormReader::Read(text, TCodePage::Get(charset->CodePage), fileName);
+            values = TTextFormReader::Read(text, TCodePage::Get(charset->CodePage), fileName,
+                                           readOptions);
     }
     TDfmBinaryWriter::ResolveStrings(values, options.Strings);
     std::string binary = TDfmBinaryWriter::Write(values);
+    if (!verify) return binary;
 
     TMemoryStream written(binary);
     const TFormValues readBack = TBinaryFormReader::Read(written, TCodePage::Get(values.CodePage));
@@ -51,7 +56,7 @@ std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
 }
 
 TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool backup,
-                                const TTextOptions& options, TTextFindings* findings) {
+                                const TTextOptions& options, TTextFindings* findings, bool verify) {
     // An unknown code page fails before anything is opened.
     TCodePage::Get(options.CodePage != 0 ? options.CodePage : SystemCodePage());
     TFileReplacement file(fileName, TReplaceAction::raConvert);
@@ -66,7 +71,7 @@ TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool back
         throw EReadError("Stream read error");
     const std::u8string name = fileName.u8string();
     const std::string binary =
-        ConvertTextToDfm(text, options, std::string(name.begin(), name.end()));
+        ConvertTextToDfm(text, options, std::string(name.begin(), name.end()), verify);
     file.Replace(binary, backup);
     if (findings) findings->HardLinks = file.LinkCount();
     return format;

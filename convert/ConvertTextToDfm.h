@@ -11,12 +11,12 @@ namespace vesk {
 
 // The binary form file of a text form (with or without the byte-order mark). Options give the
 // code page of 8-bit strings (with CodePageFromForm the one the root's Font.Charset names) and
-// how "#" escapes below 256 are read (see TDfmBinaryWriter::ResolveStrings). The binary is read
-// back and compared with the text value by value before it is returned. FileName only names
-// the file in messages. Raises ETextFormError for a text that does not parse, vesk::Exception
-// for what the binary form cannot hold or a difference found by the check.
+// how "#" escapes below 256 are read (see TDfmBinaryWriter::ResolveStrings). With Verify the
+// binary is read back and compared with the text value by value before it is returned.
+// FileName only names the file in messages. Raises ETextFormError for a text that does not
+// parse, vesk::Exception for what the binary form cannot hold or a difference found by the check.
 std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
-                             const std::string& fileName = {});
+                             const std::string& fileName = {}, bool verify = true);
 
 // Replaces a text form file (with or without the byte-order mark) by its binary form in place
 // through the same held and checked replacement as ConvertDfmFile, keeping the old file as
@@ -25,6 +25,7 @@ std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
 // when given, receives the file's HardLinks). Every failure raises and leaves the file and its
 // backup as they were.
 TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool backup,
-                                const TTextOptions& options, TTextFindings* findings = nullptr);
+                                const TTextOptions& options, TTextFindings* findings = nullptr,
+                                bool verify = true);
 
 } // namespace vesk

@@ -1,15 +1,11 @@
 #include "DfmBinaryWriter.h"
 
 #include "CodePage.h"
+#include "DecimalFloat.h"
 #include "Exceptions.h"
 #include "FormStreamReader.h"
 #include "Utf8.h"
 
-#include <cerrno>
-#include <charconv>
-#include <clocale>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -83,36 +79,6 @@ void AppendDecoded(std::u16string& units, std::string_view bytes, const TCodePag
 
 [[noreturn]] void Refuse(const std::string& reason) {
     throw Exception("Cannot write the binary form: " + reason);
-}
-
-template <class T> T ParseNumber(std::string_view text, const char* what) {
-    T value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (end != text.data() + text.size() || error == std::errc::invalid_argument)
-        Refuse("malformed " + std::string(what) + " '" + std::string(text) + "'");
-    if (error == std::errc::result_out_of_range)
-        Refuse(std::string(what) + " '" + std::string(text) + "' out of range");
-    return value;
-}
-
-long double ParseLongDouble(std::string_view text, const char* what) {
-#ifdef __MINGW32__
-    // MinGW's from_chars reads a long double at double precision; its own strtold is exact.
-    std::string copy(text);
-    const char point = *std::localeconv()->decimal_point;
-    for (char& c : copy)
-        if (c == '.') c = point;
-    char* end = nullptr;
-    errno = 0;
-    const long double value = __mingw_strtold(copy.c_str(), &end);
-    if (copy.empty() || end != copy.c_str() + copy.size())
-        Refuse("malformed " + std::string(what) + " '" + std::string(text) + "'");
-    if (errno == ERANGE && std::isinf(value))
-        Refuse(std::string(what) + " '" + std::string(text) + "' out of range");
-    return value;
-#else
-    return ParseNumber<long double>(text, what);
-#endif
 }
 
 } // namespace
@@ -240,7 +206,9 @@ void TDfmBinaryWriter::WriteItems() {
                 Byte(0);
                 inProperties.back() = false;
             }
-            if (item.Flags() != 0) {
+            // A class name of 240 bytes or more has a length byte that reads as the prefix of
+            // filer flags, so it gets a prefix (without flags) of its own.
+            if (item.Flags() != 0 || FValues.Name(item).size() >= 0xF0) {
                 Byte(0xF0 | item.Flags());
                 if (item.Flags() & ffChildPos) Integer(item.ChildPos);
             }
@@ -351,70 +319,22 @@ void TDfmBinaryWriter::WriteValue(std::size_t& i, bool inList) {
 }
 
 void TDfmBinaryWriter::Float(const TFormItem& item) {
+    static constexpr struct {
+        TFloatType Type;
+        std::uint8_t ValueType;
+        int Bytes;
+        const char* What;
+    } Kinds[] = {{TFloatType::Extended, vaExtended, 8, "float value"},
+                 {TFloatType::Single, vaSingle, 4, "single value"},
+                 {TFloatType::Currency, vaCurrency, 8, "currency value"},
+                 {TFloatType::Double, vaDate, 8, "date value"}};
+    const auto& kind = Kinds[static_cast<int>(item.FloatKind())];
     const std::string_view text = FValues.Name(item);
-    const bool inf = text == "INF" || text == "-INF";
-    const bool nan = text == "NAN";
-    const bool negative = !text.empty() && text[0] == '-';
-    switch (item.FloatKind()) {
-    case TFloatKind::Single: {
-        float value = inf   ? std::numeric_limits<float>::infinity()
-                      : nan ? std::numeric_limits<float>::quiet_NaN()
-                            : ParseNumber<float>(text, "single value");
-        if (inf && negative) value = -value;
-        std::uint32_t bits;
-        std::memcpy(&bits, &value, 4);
-        Byte(vaSingle);
-        Int(bits, 4);
-        break;
-    }
-    case TFloatKind::Date: {
-        double value = inf   ? std::numeric_limits<double>::infinity()
-                       : nan ? std::numeric_limits<double>::quiet_NaN()
-                             : ParseNumber<double>(text, "date value");
-        if (inf && negative) value = -value;
-        std::uint64_t bits;
-        std::memcpy(&bits, &value, 8);
-        Byte(vaDate);
-        Int(bits, 8);
-        break;
-    }
-    case TFloatKind::Currency: {
-        // The text is the stored integer (the amount times 10000) in the general form.
-        if (inf || nan) Refuse("currency value " + std::string(text));
-        const long double value = std::nearbyint(ParseLongDouble(text, "currency value"));
-        if (!(value >= -0x1p63L && value < 0x1p63L)) Refuse("currency value out of range");
-        Byte(vaCurrency);
-        Int(static_cast<std::uint64_t>(static_cast<std::int64_t>(value)), 8);
-        break;
-    }
-    case TFloatKind::Fixed: {
-        std::uint64_t mantissa = 0;
-        std::uint16_t signExponent = 0;
-        if (inf || nan) {
-            mantissa = nan ? 0xC000000000000000u : 0x8000000000000000u;
-            signExponent = negative ? 0xFFFF : 0x7FFF;
-        } else if constexpr (std::numeric_limits<long double>::digits == 64 &&
-                             sizeof(long double) >= 10) {
-            // The x87 extended format: the first ten bytes are the stored value.
-            const long double value = ParseLongDouble(text, "float value");
-            unsigned char bytes[sizeof(long double)];
-            std::memcpy(bytes, &value, sizeof value);
-            const TExtended extended = TExtended::FromBytes(bytes);
-            mantissa = extended.Mantissa;
-            signExponent = extended.SignExponent;
-        } else {
-            // Without an 80-bit type the value keeps double precision.
-            const TExtended extended =
-                TExtended::FromDouble(ParseNumber<double>(text, "float value"));
-            mantissa = extended.Mantissa;
-            signExponent = extended.SignExponent;
-        }
-        Byte(vaExtended);
-        Int(mantissa, 8);
-        Int(signExponent, 2);
-        break;
-    }
-    }
+    const std::optional<TStoredFloat> stored = RoundDecimal(text, kind.Type);
+    if (!stored) Refuse(std::string(kind.What) + " '" + std::string(text) + "' out of range");
+    Byte(kind.ValueType);
+    Int(stored->Bits, kind.Bytes);
+    if (kind.Type == TFloatType::Extended) Int(stored->SignExponent, 2);
 }
 
 void TDfmBinaryWriter::String(const TFormItem& item) {

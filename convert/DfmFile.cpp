@@ -76,8 +76,7 @@ TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
         input.SetPosition(0);
         const std::u8string name = fileName.u8string();
         TConversionVerifier::Verify(input, text.Bytes(), TCodePage::Get(text.Findings().CodePage),
-                                    std::string(name.begin(), name.end()),
-                                    options.Text.Strings == TStringMode::Bytes);
+                                    std::string(name.begin(), name.end()), options.Text.Strings);
     }
     if (options.Verify) {
         file.Source().SetPosition(0);

@@ -66,8 +66,10 @@ bool IsSpecial(unsigned unit) {
 
 } // namespace
 
-TDfmTextWriter::TDfmTextWriter(TFormStreamReader& reader, TTextBuffer& text, TStringMode strings)
-    : FReader(reader), FText(text), FStrings(strings) {}
+TDfmTextWriter::TDfmTextWriter(TFormStreamReader& reader, TTextBuffer& text, TStringMode strings,
+                               bool utf8SetMembers)
+    : FReader(reader), FText(text), FStrings(strings),
+      FUtf8SetMembers(utf8SetMembers || strings == TStringMode::Utf8) {}
 
 void TDfmTextWriter::Enter() {
     if (++FDepth > MaxNestingDepth) RaiseNestingTooDeep();
@@ -139,8 +141,19 @@ void TDfmTextWriter::WriteProperty() {
     FReader.ReadNameBytes(FPropertyName);
     WriteIdentifier(FPropertyName);
     Literal(" = ");
+    // The root's Font.Charset is found before the conversion, to choose the code page.
+    FInCharset =
+        IsCharsetProperty(FPropertyName) && (FDepth > 1 || FPropertyName != "Font.Charset");
     WriteValue();
+    FInCharset = false;
     CrLf();
+}
+
+void TDfmTextWriter::NoteCharset(const TFormCharset* charset) {
+    if (!charset) return;
+    for (const TNamedCharset& known : FCharsets)
+        if (known.Charset == charset) return;
+    FCharsets.push_back({charset, FObjectName});
 }
 
 void TDfmTextWriter::WriteValue() {
@@ -165,6 +178,7 @@ void TDfmTextWriter::WriteValue() {
         FReader.TakeKind();
         FBytes.clear();
         FReader.ReadString(FReader.TakeKind(), FBytes);
+        if (FInCharset) NoteCharset(FindCharset(FBytes));
         WriteIdentifier(IsAscii(FBytes) ? FBytes : RepairUtf8(FBytes));
         break;
     case vaList:
@@ -172,9 +186,12 @@ void TDfmTextWriter::WriteValue() {
         break;
     case vaInt8:
     case vaInt16:
-    case vaInt32:
-        Decimal(FReader.ReadIntValue());
+    case vaInt32: {
+        const std::int32_t value = FReader.ReadIntValue();
+        if (FInCharset) NoteCharset(FindCharset(value));
+        Decimal(value);
         break;
+    }
     case vaExtended:
     case vaDouble: {
         std::string digits;
@@ -275,14 +292,15 @@ void TDfmTextWriter::WriteSet() {
         FReader.ReadNameBytes(FBytes);
         if (FBytes.empty()) break;
         if (!first) Literal(", ");
-        // Members are written in the system code page, never as UTF-8, except in a text that
-        // is UTF-8 as a whole.
+        // Members are written in the system code page, as IDEs before Unicode write them, except
+        // where the text is read as UTF-8 as a whole (see TTextFormReader::TOptions).
         if (IsAscii(FBytes)) {
             Literal(FBytes);
-        } else if (FStrings == TStringMode::Utf8) {
+        } else if (FUtf8SetMembers) {
             WriteIdentifier(FBytes);
         } else {
             FUsedCodePage = true;
+            FCodePageMembers = true;
             Literal(codePage.Encode(Utf8ToUtf16(FBytes)));
         }
     }
@@ -352,7 +370,13 @@ void TDfmTextWriter::WriteBinary() {
 void TDfmTextWriter::WriteByteString(const std::string& bytes) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     if (IsAscii(bytes)) {
-        WriteString(b, bytes.size()); // the same text in every mode
+        // The same text in every mode, but that the readable one escapes DEL.
+        if (FStrings == TStringMode::Utf8 && bytes.find('\x7F') != std::string::npos) {
+            FUnits.assign(b, b + bytes.size());
+            WriteUtf8String(FUnits.data(), FUnits.size());
+        } else {
+            WriteString(b, bytes.size());
+        }
         return;
     }
     FUsedCodePage = true;
@@ -446,10 +470,10 @@ template <class Unit> void TDfmTextWriter::WriteString(const Unit* units, std::s
     --FIndent;
 }
 
-// The string rule of the UTF-8 text: runs of characters from 32 on (the apostrophe and C1
-// controls excepted) in quotes as UTF-8, other units and unpaired surrogates escaped, at most 64
-// units to a line. A surrogate pair is never split between runs. Units marked in Raw stand for
-// bytes that form no character and are escaped too.
+// The string rule of the UTF-8 text: runs of characters in quotes as UTF-8, those that
+// IsEscapedInUtf8Text names and unpaired surrogates escaped, at most 64 units to a line. A
+// surrogate pair is never split between runs. Units marked in Raw stand for bytes that form no
+// character and are escaped too.
 void TDfmTextWriter::WriteUtf8String(const char16_t* units, std::size_t count,
                                      const std::uint8_t* raw) {
     if (count == 0) {
@@ -461,8 +485,7 @@ void TDfmTextWriter::WriteUtf8String(const char16_t* units, std::size_t count,
     // Units in a pair: 2 for a surrogate pair at i, 1 for a plain unit, 0 for a special one.
     const auto plain = [&](std::size_t i) -> std::size_t {
         const char16_t u = units[i];
-        // C1 controls are escaped too: a readable text holds no invisible characters.
-        if (u < 32 || u == 39 || (u >= 0x80 && u < 0xA0) || isLow(u) || (raw && raw[i])) return 0;
+        if (IsEscapedInUtf8Text(u) || isLow(u) || (raw && raw[i])) return 0;
         if (!isHigh(u)) return 1;
         return i + 1 < count && isLow(units[i + 1]) ? 2 : 0;
     };

@@ -1,6 +1,7 @@
 // Writes the text form of one binary form stream's object tree.
 #pragma once
 
+#include "FormCharset.h"
 #include "FormStreamReader.h"
 #include "StringMode.h"
 #include "TextBuffer.h"
@@ -15,8 +16,9 @@ namespace vesk {
 // names that error messages quote. Values are taken from the reader and written at once.
 class TDfmTextWriter {
 public:
+    // Utf8SetMembers writes non-ASCII set members in UTF-8, as the utf8 mode always does.
     TDfmTextWriter(TFormStreamReader& reader, TTextBuffer& text,
-                   TStringMode strings = TStringMode::Bytes);
+                   TStringMode strings = TStringMode::Bytes, bool utf8SetMembers = false);
 
     // Writes one object record with its properties and children.
     void WriteObject();
@@ -27,6 +29,10 @@ public:
     std::size_t DifferingCharacters() const { return FDiffering; }
     // True once a byte above 127 of an 8-bit string or set member was read through the code page.
     bool UsedCodePage() const { return FUsedCodePage; }
+    // True once a non-ASCII set member was written in the code page.
+    bool WroteCodePageMembers() const { return FCodePageMembers; }
+    // The character sets that fonts name, but for the root's Font.Charset; each once.
+    const std::vector<TNamedCharset>& NamedCharsets() const { return FCharsets; }
 
 private:
     void WriteProperty();
@@ -36,6 +42,7 @@ private:
     void WriteCollection();
     void WriteBinary();
     void WriteIdentifier(std::string_view utf8);
+    void NoteCharset(const TFormCharset* charset);
     void WriteByteString(const std::string& bytes);
     template <class Unit> void WriteString(const Unit* units, std::size_t count);
     void WriteUtf8String(const char16_t* units, std::size_t count,
@@ -54,7 +61,11 @@ private:
     int FIndent = 0;
     int FDepth = 0;
     TStringMode FStrings;
+    bool FUtf8SetMembers;
     bool FNeedsUtf8 = false;
+    bool FCodePageMembers = false;
+    bool FInCharset = false; // writing the value of a font's Charset
+    std::vector<TNamedCharset> FCharsets;
     bool FUsedCodePage = false;
     std::size_t FDiffering = 0;
     std::string FObjectName;             // UTF-8

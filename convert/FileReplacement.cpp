@@ -28,14 +28,6 @@ fs::path WithSuffix(const fs::path& path, const char* suffix) {
     return result;
 }
 
-// A link is replaced at its target, so the link itself stays and still leads to the file.
-fs::path ResolveLink(const fs::path& path) {
-    std::error_code error;
-    if (!fs::is_symlink(path, error)) return path;
-    const fs::path target = fs::canonical(path, error);
-    return error ? path : target; // a dangling link fails when it is opened
-}
-
 std::function<void(TReplaceStep, const TFileReplacement&)>& TestHook() {
     static std::function<void(TReplaceStep, const TFileReplacement&)> hook;
     return hook;
@@ -82,7 +74,8 @@ extern "C" void OnInterrupt(int number) {
 } // namespace
 
 TFileReplacement::TFileReplacement(const fs::path& path, TReplaceAction action, bool allowMissing)
-    : FPath(path), FTarget(ResolveLink(path)), FTempName(WithSuffix(FTarget, TemporarySuffix)),
+    : FPath(path), FTarget(system::LinkTarget(path)),
+      FTempName(WithSuffix(FTarget, TemporarySuffix)),
       FBackupName(WithSuffix(FTarget, BackupSuffix)), FAction(action) {
     std::error_code error;
     if (allowMissing && !fs::exists(fs::symlink_status(FTarget, error))) return;

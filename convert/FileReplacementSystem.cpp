@@ -81,6 +81,13 @@ bool LastOpenMetHolder() {
     return false; // advisory locks only: opening never meets a holder
 }
 
+fs::path LinkTarget(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_symlink(path, error)) return path;
+    const fs::path target = fs::canonical(path, error);
+    return error ? path : target;
+}
+
 void RemoveFile(const fs::path::value_type* name) noexcept {
     (void)::unlink(name);
 }

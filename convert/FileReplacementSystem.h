@@ -20,6 +20,10 @@ bool IdentityAt(const std::filesystem::path& path, TFileIdentity& identity);
 // sharing violation); the replacement then reports the file as in use.
 bool LastOpenMetHolder();
 
+// The file a symbolic link leads to, through every link on the way; the path itself when it is
+// no link or leads nowhere (a dangling link then fails when it is opened).
+std::filesystem::path LinkTarget(const std::filesystem::path& path);
+
 // Safe in a signal handler.
 void RemoveFile(const std::filesystem::path::value_type* name) noexcept;
 

@@ -1,5 +1,7 @@
 #include "FloatText.h"
 
+#include "Limbs.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -9,12 +11,15 @@ namespace vesk {
 
 namespace {
 
+using namespace limbs;
+
 constexpr int kExtendedBias = 16383;
 constexpr std::uint16_t kExponentMask = 0x7FFF;
 constexpr std::uint16_t kSignBit = 0x8000;
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
 constexpr int kDigitCount = 18;     // digits taken from the exact value before the cut
+constexpr int kMaxDigits = 24;      // the most digits a value is ever shown with
 constexpr int kFixedMaxDigits = 16; // significant digits of the fixed form
 constexpr int kFixedFraction = 18;  // digits after the point of the fixed form
 constexpr int kGeneralDigits = 15;  // significant digits of the general form
@@ -59,52 +64,9 @@ TExtended FromIeee(std::uint64_t bits, int fractionBits, int exponentBits) {
                      exponent - bias - fractionBits);
 }
 
-// Unsigned integers as limbs, least significant first, in base 10^9 (decimal digits) or
-// 2^32 (binary shifts). Exact, so every extended value yields its true leading digits.
-using Limbs = std::vector<std::uint32_t>;
-constexpr std::uint64_t kDecimalBase = 1000000000;
-constexpr std::uint64_t kBinaryBase = std::uint64_t{1} << 32;
-constexpr int kRawDigits = kDigitCount + 1; // one more for rounding
-
-// factor <= 2^32 keeps limb * factor + carry inside 64 bits for both bases.
-template <std::uint64_t Base> void Multiply(Limbs& limbs, std::uint64_t factor) {
-    std::uint64_t carry = 0;
-    for (std::uint32_t& limb : limbs) {
-        const std::uint64_t t = limb * factor + carry;
-        limb = static_cast<std::uint32_t>(t % Base);
-        carry = t / Base;
-    }
-    for (; carry != 0; carry /= Base)
-        limbs.push_back(static_cast<std::uint32_t>(carry % Base));
-}
-
-template <std::uint64_t Base> void MultiplyPow2(Limbs& limbs, int count) {
-    for (; count >= 32; count -= 32)
-        Multiply<Base>(limbs, kBinaryBase);
-    if (count > 0) Multiply<Base>(limbs, std::uint64_t{1} << count);
-}
-
-template <std::uint64_t Base> void MultiplyPow5(Limbs& limbs, int count) {
-    constexpr std::uint64_t kPow5_13 = 1220703125;
-    for (; count >= 13; count -= 13)
-        Multiply<Base>(limbs, kPow5_13);
-    std::uint64_t rest = 1;
-    for (; count > 0; --count)
-        rest *= 5;
-    if (rest > 1) Multiply<Base>(limbs, rest);
-}
-
-template <std::uint64_t Base> Limbs FromUint64(std::uint64_t value, std::size_t reserve) {
-    Limbs limbs;
-    limbs.reserve(reserve);
-    for (; value != 0; value /= Base)
-        limbs.push_back(static_cast<std::uint32_t>(value % Base));
-    return limbs;
-}
-
-// Writes the leading kRawDigits digits of a base-10^9 number (zero-padded when shorter),
+// Writes the leading rawCount digits of a base-10^9 number (zero-padded when shorter),
 // ORs into sticky whether any later digit is non-zero, and returns the digit count.
-int LeadingDigits(const Limbs& limbs, char* raw, bool& sticky) {
+int LeadingDigits(const Limbs& limbs, char* raw, int rawCount, bool& sticky) {
     int written = 0;
     int total = 0;
     for (std::size_t i = limbs.size(); i-- > 0;) {
@@ -122,13 +84,13 @@ int LeadingDigits(const Limbs& limbs, char* raw, bool& sticky) {
             limb /= 10;
         }
         for (int k = 0; k < width; ++k) {
-            if (written < kRawDigits)
+            if (written < rawCount)
                 raw[written++] = buffer[k];
             else if (buffer[k] != 0)
                 sticky = true;
         }
     }
-    std::fill(raw + written, raw + kRawDigits, char{0});
+    std::fill(raw + written, raw + rawCount, char{0});
     return total;
 }
 
@@ -137,23 +99,23 @@ int FloorLog10Pow2(int x) {
     return (x * 78913) >> 18;
 }
 
-// Leading digits of mantissa * 2^exponent2 (mantissa != 0). Returns E with the value about
-// 0.raw * 10^E.
-int ExactLeading(std::uint64_t mantissa, int exponent2, char* raw, bool& sticky) {
+// The leading rawCount digits of mantissa * 2^exponent2 (mantissa != 0). Returns E with the
+// value about 0.raw * 10^E.
+int ExactLeading(std::uint64_t mantissa, int exponent2, char* raw, int rawCount, bool& sticky) {
     sticky = false;
     if (exponent2 >= 0) {
         // An integer: its decimal digits directly. log10(2) < 0.302, 9 digits a limb.
         Limbs big = FromUint64<kDecimalBase>(mantissa,
                                              static_cast<std::size_t>(exponent2) * 302 / 9000 + 4);
         MultiplyPow2<kDecimalBase>(big, exponent2);
-        return LeadingDigits(big, raw, sticky);
+        return LeadingDigits(big, raw, rawCount, sticky);
     }
     // value * 10^s = mantissa * 5^s * 2^(s - k) with k = -exponent2. With the value in
-    // [2^(b-1), 2^b), this s makes the integer part hold 19 to about 22 digits, so only
-    // about 0.3 * k powers of five are needed instead of k.
+    // [2^(b-1), 2^b), this s makes the integer part hold rawCount to about rawCount + 3
+    // digits, so only about 0.3 * k powers of five are needed instead of k.
     const int k = -exponent2;
     const int b = std::bit_width(mantissa) + exponent2;
-    const int s = 20 - FloorLog10Pow2(b - 1);
+    const int s = rawCount + 1 - FloorLog10Pow2(b - 1);
     Limbs big = FromUint64<kBinaryBase>(mantissa, static_cast<std::size_t>(s) * 233 / 3200 + 4);
     MultiplyPow5<kBinaryBase>(big, s);
     if (s >= k) {
@@ -188,7 +150,7 @@ int ExactLeading(std::uint64_t mantissa, int exponent2, char* raw, bool& sticky)
         while (!big.empty() && big.back() == 0)
             big.pop_back();
     }
-    return LeadingDigits(decimal, raw, sticky) - s;
+    return LeadingDigits(decimal, raw, rawCount, sticky) - s;
 }
 
 enum class Kind { Zero, Finite, NaN, Infinity };
@@ -199,13 +161,14 @@ struct Digits {
     bool negative = false;
     int count = 0;
     int exponent = 0;
-    char digit[kDigitCount] = {};
+    char digit[kMaxDigits] = {};
 };
 
-// The first 18 significant digits of the exact value, rounded half to even. (Half-even and
-// half-away differ only on an exact tie at digit 19, and then only in digit 18, which a
-// cut at 16 or 15 digits can see only through a carry from a 9, where both round up.)
-Digits Decompose(const TExtended& value) {
+// The first `count` significant digits of the exact value, rounded half to even. (For the 18
+// digits the forms cut: half-even and half-away differ only on an exact tie at digit 19, and
+// then only in digit 18, which a cut at 16 or 15 digits can see only through a carry from a 9,
+// where both round up.)
+Digits Decompose(const TExtended& value, int count = kDigitCount) {
     Digits result;
     result.negative = (value.SignExponent & kSignBit) != 0;
     const int biased = value.SignExponent & kExponentMask;
@@ -225,17 +188,16 @@ Digits Decompose(const TExtended& value) {
         exponent2 += shift;
     }
 
-    char raw[kRawDigits];
+    char raw[kMaxDigits + 1];
     bool sticky = false;
     result.kind = Kind::Finite;
-    result.exponent = ExactLeading(mantissa, exponent2, raw, sticky);
-    std::memcpy(result.digit, raw, kDigitCount);
-    result.count = kDigitCount;
-    const char next = raw[kDigitCount];
-    const bool roundUp =
-        next > 5 || (next == 5 && (sticky || (result.digit[kDigitCount - 1] & 1) != 0));
+    result.exponent = ExactLeading(mantissa, exponent2, raw, count + 1, sticky);
+    std::memcpy(result.digit, raw, static_cast<std::size_t>(count));
+    result.count = count;
+    const char next = raw[count];
+    const bool roundUp = next > 5 || (next == 5 && (sticky || (result.digit[count - 1] & 1) != 0));
     if (roundUp) {
-        int i = kDigitCount - 1;
+        int i = count - 1;
         while (i >= 0 && result.digit[i] == 9)
             result.digit[i--] = 0;
         if (i >= 0) {
@@ -312,6 +274,28 @@ void AppendExponentText(std::string& out, const Digits& d) {
     out += std::to_string(power < 0 ? -power : power);
 }
 
+// The general form's layout of digits that are already cut: the exponent text beyond
+// `digits` integer digits or before three zeros after the point.
+void AppendGeneralLayout(std::string& out, const Digits& d, int digits) {
+    if (AppendSpecial(out, d, "0")) return;
+    if (d.exponent > digits || d.exponent < -3) {
+        AppendExponentText(out, d);
+        return;
+    }
+    if (d.negative) out += '-';
+    if (d.exponent > 0) {
+        AppendDigits(out, d, 0, d.exponent);
+        if (d.count > d.exponent) {
+            out += '.';
+            AppendDigits(out, d, d.exponent, d.count);
+        }
+    } else {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-d.exponent), '0');
+        AppendDigits(out, d, 0, d.count);
+    }
+}
+
 } // namespace
 
 TExtended TExtended::FromBytes(const unsigned char bytes[10]) {
@@ -363,23 +347,13 @@ void AppendFixedFloat(std::string& out, const TExtended& value) {
 void AppendGeneralFloat(std::string& out, const TExtended& value) {
     Digits d = Decompose(value);
     if (d.kind == Kind::Finite) Cut(d, kGeneralDigits);
-    if (AppendSpecial(out, d, "0")) return;
-    if (d.exponent > kGeneralDigits || d.exponent < -3) {
-        AppendExponentText(out, d);
-        return;
-    }
-    if (d.negative) out += '-';
-    if (d.exponent > 0) {
-        AppendDigits(out, d, 0, d.exponent);
-        if (d.count > d.exponent) {
-            out += '.';
-            AppendDigits(out, d, d.exponent, d.count);
-        }
-    } else {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-d.exponent), '0');
-        AppendDigits(out, d, 0, d.count);
-    }
+    AppendGeneralLayout(out, d, kGeneralDigits);
+}
+
+void AppendFloatDigits(std::string& out, const TExtended& value, int digits) {
+    // Trailing zeros are kept, so that two values shown side by side line up digit for digit.
+    const Digits d = Decompose(value, std::clamp(digits, 1, kMaxDigits));
+    AppendGeneralLayout(out, d, d.count);
 }
 
 } // namespace vesk

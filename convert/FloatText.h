@@ -26,4 +26,8 @@ void AppendFixedFloat(std::string& out, const TExtended& value);
 // General form: at most 15 significant digits ("0.5", "15000", "1E20", "1.5E-5").
 void AppendGeneralFloat(std::string& out, const TExtended& value);
 
+// The general form's layout with `digits` significant digits (1 to 24, trailing zeros kept),
+// correctly rounded: for showing values that differ beyond the digits the text form keeps.
+void AppendFloatDigits(std::string& out, const TExtended& value, int digits);
+
 } // namespace vesk

@@ -31,6 +31,10 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 } // namespace
 
+bool IsCharsetProperty(std::string_view name) {
+    return name.ends_with("Font.Charset");
+}
+
 const TFormCharset* FindCharset(std::string_view name) {
     // The Windows headers spell 129 both ways.
     if (SameIgnoringCase(name, "HANGUL_CHARSET")) return FindCharset(129);

@@ -3,6 +3,7 @@
 
 #include "Stream.h"
 
+#include <string>
 #include <string_view>
 
 namespace vesk {
@@ -12,6 +13,17 @@ struct TFormCharset {
     int Number;        // its value, e.g. 128
     unsigned CodePage; // e.g. 932
 };
+
+// A character set that a font of the form names below its root's Font.Charset, and the object
+// whose property names it.
+struct TNamedCharset {
+    const TFormCharset* Charset;
+    std::string Object; // its name, or its class name when it has none
+};
+
+// A property that names a font's character set: Font.Charset, and the same of other fonts
+// (TitleFont.Charset, Title.Font.Charset).
+bool IsCharsetProperty(std::string_view name);
 
 // The character set of that identifier (in any case) or number when it stands for one code
 // page; null for DEFAULT_CHARSET, SYMBOL_CHARSET, OEM_CHARSET and unknown ones.

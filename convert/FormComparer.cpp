@@ -1,7 +1,9 @@
 #include "FormComparer.h"
 
 #include "CodePage.h"
+#include "DecimalFloat.h"
 #include "FormStreamReader.h"
+#include "StringMode.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -14,59 +16,6 @@ namespace {
 
 using Kind = TFormItemKind;
 
-// A float's decimal value: sign, significant digits without leading or trailing zeros, and the
-// exponent E of 0.d1d2... * 10^E. NaN and the infinities by class.
-struct TDecimal {
-    enum { Zero, Finite, Infinite, NaN } Class = Zero;
-    bool Negative = false;
-    std::string Digits;
-    long Exponent = 0;
-    bool operator==(const TDecimal&) const = default;
-};
-
-TDecimal ParseDecimal(std::string_view text) {
-    TDecimal d;
-    if (text == "NAN") {
-        d.Class = TDecimal::NaN;
-        return d;
-    }
-    if (!text.empty() && text[0] == '-') {
-        d.Negative = true;
-        text.remove_prefix(1);
-    }
-    if (text == "INF") {
-        d.Class = TDecimal::Infinite;
-        return d;
-    }
-    long pointAt = -1, exponent = 0;
-    std::size_t i = 0;
-    for (; i < text.size() && text[i] != 'E' && text[i] != 'e'; ++i) {
-        if (text[i] == '.') {
-            pointAt = static_cast<long>(d.Digits.size());
-        } else if (d.Digits.empty() && text[i] == '0') {
-            if (pointAt >= 0) --exponent; // a zero after the point before any digit
-        } else {
-            d.Digits += text[i];
-        }
-    }
-    if (pointAt < 0) pointAt = static_cast<long>(d.Digits.size());
-    if (i < text.size()) {
-        std::string_view e = text.substr(i + 1);
-        const bool negative = !e.empty() && e[0] == '-';
-        if (!e.empty() && (e[0] == '-' || e[0] == '+')) e.remove_prefix(1);
-        long value = 0;
-        for (const char c : e)
-            value = std::min(value * 10 + (c - '0'), 100000000L);
-        exponent += negative ? -value : value;
-    }
-    while (!d.Digits.empty() && d.Digits.back() == '0')
-        d.Digits.pop_back();
-    if (d.Digits.empty()) return TDecimal{};
-    d.Class = TDecimal::Finite;
-    d.Exponent = pointAt + exponent;
-    return d;
-}
-
 // The text the writer makes of a float item, without its suffix.
 std::string FloatText(const TFormValues& values, const TFormItem& item) {
     if (values.Origin == TFormOrigin::Text) return std::string(values.Name(item));
@@ -78,14 +27,112 @@ std::string FloatText(const TFormValues& values, const TFormItem& item) {
     return text;
 }
 
+// The type of a float item's value: a binary item's own; for a text item the one the binary
+// writer gives it.
+TFloatType FloatType(const TFormValues& values, const TFormItem& item) {
+    switch (item.FloatKind()) {
+    case TFloatKind::Single:
+        return TFloatType::Single;
+    case TFloatKind::Currency:
+        return TFloatType::Currency;
+    case TFloatKind::Date:
+        return TFloatType::Double;
+    case TFloatKind::Fixed:
+        break;
+    }
+    return values.Origin == TFormOrigin::Binary && item.ValueType == vaDouble
+               ? TFloatType::Double
+               : TFloatType::Extended;
+}
+
+TStoredFloat StoredFloat(const TFormItem& item) {
+    return {static_cast<std::uint64_t>(item.Int), item.Exponent};
+}
+
+// A text's literal stands for a binary value when, rounded correctly to the value's type, it
+// gives that value.
+bool RoundsTo(std::string_view literal, const TFormValues& values, const TFormItem& binary) {
+    return RoundDecimal(literal, FloatType(values, binary)) == StoredFloat(binary);
+}
+
 bool FloatsEqual(const TFormValues& a, const TFormItem& x, const TFormValues& b,
                  const TFormItem& y) {
     if (x.FloatKind() != y.FloatKind()) return false;
-    if (a.Origin == TFormOrigin::Binary && b.Origin == TFormOrigin::Binary) {
+    const bool textA = a.Origin == TFormOrigin::Text, textB = b.Origin == TFormOrigin::Text;
+    if (!textA && !textB) {
         const TExtended p = TFormValues::BinaryFloat(x), q = TFormValues::BinaryFloat(y);
         return p.Mantissa == q.Mantissa && p.SignExponent == q.SignExponent;
     }
-    return ParseDecimal(FloatText(a, x)) == ParseDecimal(FloatText(b, y));
+    // The same decimal value: what the writer makes of a binary value, or two texts alike.
+    if (ParseDecimal(FloatText(a, x)) == ParseDecimal(FloatText(b, y))) return true;
+    if (!textA) return RoundsTo(b.Name(y), a, x);
+    if (!textB) return RoundsTo(a.Name(x), b, y);
+    // Two texts that give the binary form the same value.
+    const TFloatType type = FloatType(a, x);
+    const auto p = RoundDecimal(a.Name(x), type);
+    return p && p == RoundDecimal(b.Name(y), type);
+}
+
+const char* FloatSuffix(const TFormItem& item) {
+    static const char* suffix[] = {"", "s", "c", "d"};
+    return suffix[item.Sub & 3];
+}
+
+// The stored bits of a binary float in hexadecimal, most significant first.
+std::string StoredBits(const TFormValues& values, const TFormItem& item) {
+    static const char* hex = "0123456789ABCDEF";
+    const TFloatType type = FloatType(values, item);
+    std::string text;
+    if (type == TFloatType::Extended)
+        for (int shift = 12; shift >= 0; shift -= 4)
+            text += hex[item.Exponent >> shift & 15];
+    const int nibbles = type == TFloatType::Single ? 8 : 16;
+    for (int shift = 4 * (nibbles - 1); shift >= 0; shift -= 4)
+        text += hex[static_cast<std::uint64_t>(item.Int) >> shift & 15];
+    return text;
+}
+
+// Two floats of one kind that differ, shown with digits enough to tell them apart: a binary
+// value with the fewest digits from the text form's own up to its type's full precision at
+// which the two differ, and with at least as many as a text beside it has (at most 24); a
+// text as written.
+// Where no digits tell two binary values apart (a zero's sign, a NaN's payload, an extended
+// value too small for the digits), their stored bits follow.
+void DescribeFloats(const TFormValues& a, const TFormItem& x, const TFormValues& b,
+                    const TFormItem& y, std::string& shownA, std::string& shownB) {
+    const TFormValues* values[] = {&a, &b};
+    const TFormItem* items[] = {&x, &y};
+    std::string* shown[] = {&shownA, &shownB};
+    int full = 0, textDigits = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (values[i]->Origin == TFormOrigin::Binary)
+            full = std::max(full, FullPrecisionDigits(FloatType(*values[i], *items[i])));
+        else
+            textDigits = static_cast<int>(ParseDecimal(values[i]->Name(*items[i])).Digits.size());
+    }
+    const int usual = x.FloatKind() == TFloatKind::Fixed ? 16 : 15;
+    if (x.FloatKind() != y.FloatKind() || full == 0 ||
+        (textDigits <= usual && ParseDecimal(FloatText(a, x)) != ParseDecimal(FloatText(b, y))))
+        return; // the usual texts show it
+    const int upper = std::max(full, std::min(textDigits, 24));
+    std::string text[2];
+    for (int digits = usual + 1; digits <= upper; ++digits) {
+        for (int i = 0; i < 2; ++i) {
+            text[i].clear();
+            if (values[i]->Origin == TFormOrigin::Text)
+                text[i] = values[i]->Name(*items[i]);
+            else
+                AppendFloatDigits(text[i], TFormValues::BinaryFloat(*items[i]), digits);
+        }
+        if (digits < std::min(upper, textDigits) || ParseDecimal(text[0]) == ParseDecimal(text[1]))
+            continue;
+        for (int i = 0; i < 2; ++i)
+            *shown[i] = text[i] + FloatSuffix(*items[i]);
+        return;
+    }
+    for (int i = 0; i < 2; ++i)
+        if (values[i]->Origin == TFormOrigin::Binary)
+            *shown[i] += " (stored as " + StoredBits(*values[i], *items[i]) + ")";
 }
 
 // The units of a string one at a time: from a decoded vector, or straight from a Quoted string
@@ -232,7 +279,7 @@ std::string DescribeString(const TFormValues& values, const TFormItem& item) {
     bool quoted = false;
     for (std::size_t i = 0; i < units.size() && i < 80; ++i) {
         const TStringUnit u = units[i];
-        const bool plain = !u.Escape && u.Value >= 32 && u.Value != '\'' && u.Value != 127;
+        const bool plain = !u.Escape && !IsEscapedInUtf8Text(u.Value);
         if (plain != quoted) {
             text += '\'';
             quoted = plain;
@@ -282,10 +329,8 @@ std::string Describe(const TFormValues& values, std::size_t k, std::size_t binar
         return std::string(values.Name(item));
     case Kind::Integer:
         return std::to_string(item.Int);
-    case Kind::Float: {
-        static const char* suffix[] = {"", "s", "c", "d"};
-        return FloatText(values, item) + suffix[item.Sub & 3];
-    }
+    case Kind::Float:
+        return FloatText(values, item) + FloatSuffix(item);
     case Kind::String:
         return DescribeString(values, item);
     case Kind::Binary:
@@ -458,7 +503,11 @@ std::optional<TFormDifference> TFormComparer::Compare(const TFormValues& a, cons
             equal = x.HasIndex() == y.HasIndex() && (!x.HasIndex() || x.Int == y.Int);
             break;
         case Kind::Float:
-            equal = FloatsEqual(a, x, b, y);
+            if (!FloatsEqual(a, x, b, y)) {
+                TFormDifference difference = differ();
+                DescribeFloats(a, x, b, y, difference.ValueA, difference.ValueB);
+                return difference;
+            }
             break;
         case Kind::String:
             equal = StringsEqual(a, x, b, y);

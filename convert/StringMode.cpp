@@ -15,6 +15,12 @@ constexpr struct {
 
 } // namespace
 
+bool IsEscapedInUtf8Text(char16_t unit) {
+    return unit < 32 || unit == '\'' || (unit >= 0x7F && unit < 0xA0) || unit == 0x2028 ||
+           unit == 0x2029 || (unit >= 0x202A && unit <= 0x202E) ||
+           (unit >= 0x2066 && unit <= 0x2069);
+}
+
 const char* StringModeName(TStringMode mode) {
     for (const auto& entry : ModeNames) {
         if (entry.Mode == mode) return entry.Name;

@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "Exceptions.h"
 #include "FormStreamReader.h"
+#include "Identifier.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -26,11 +27,11 @@ struct TCharTable {
     TCharTable() {
         std::memset(Hex, -1, sizeof Hex);
         for (int c = 0; c < 256; ++c) {
-            const bool letter =
-                (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+            const auto byte = static_cast<unsigned char>(c);
             const bool digit = c >= '0' && c <= '9';
-            if (letter) Class[c] |= cIdentStart | cIdent;
-            if (digit) Class[c] |= cIdent | cDigit;
+            if (IsIdentifierStart(byte)) Class[c] |= cIdentStart;
+            if (IsIdentifierByte(byte)) Class[c] |= cIdent;
+            if (digit) Class[c] |= cDigit;
             if (digit) Hex[c] = static_cast<signed char>(c - '0');
             if (c >= 'A' && c <= 'F') Hex[c] = static_cast<signed char>(c - 'A' + 10);
             if (c >= 'a' && c <= 'f') Hex[c] = static_cast<signed char>(c - 'a' + 10);
@@ -133,6 +134,11 @@ std::string Quote(std::string_view text) {
 
 TFormValues TTextFormReader::Read(std::string_view text, const TCodePage& codePage,
                                   const std::string& fileName) {
+    return Read(text, codePage, fileName, TOptions{});
+}
+
+TFormValues TTextFormReader::Read(std::string_view text, const TCodePage& codePage,
+                                  const std::string& fileName, const TOptions& options) {
     TFormValues values;
     values.Origin = TFormOrigin::Text;
     values.CodePage = codePage.Number();
@@ -142,7 +148,7 @@ TFormValues TTextFormReader::Read(std::string_view text, const TCodePage& codePa
     }
     // Binary blocks, two digits a byte, are most of a large form's text.
     values.Pool.reserve(text.size() / 2);
-    TTextFormReader reader(text, codePage, fileName, values);
+    TTextFormReader reader(text, codePage, fileName, options, values);
     reader.SkipBlanks();
     reader.ReadObject(0);
     reader.SkipBlanks();
@@ -151,9 +157,12 @@ TFormValues TTextFormReader::Read(std::string_view text, const TCodePage& codePa
 }
 
 TTextFormReader::TTextFormReader(std::string_view text, const TCodePage& codePage,
-                                 const std::string& fileName, TFormValues& values)
+                                 const std::string& fileName, const TOptions& options,
+                                 TFormValues& values)
     : FBegin(text.data()), FP(text.data()), FEnd(text.data() + text.size()), FCodePage(codePage),
-      FFileName(fileName), FValues(values) {}
+      FFileName(fileName), FOptions(options), FValues(values) {
+    if (options.UniqueComponentNames) FNames = std::make_unique<TComponentNames>();
+}
 
 void TTextFormReader::SkipBlanks() {
     while (FP != FEnd && ClassOf(*FP) == cBlank)
@@ -164,14 +173,6 @@ void TTextFormReader::Expect(char c) {
     SkipBlanks();
     if (FP == FEnd || *FP != c) Expected(Quote(std::string(1, c)), FP);
     ++FP;
-}
-
-std::string_view TTextFormReader::Word() {
-    const char* start = FP;
-    if (FP == FEnd || !(ClassOf(*FP) & cIdentStart)) return {};
-    while (FP != FEnd && (ClassOf(*FP) & cIdent))
-        ++FP;
-    return {start, static_cast<std::size_t>(FP - start)};
 }
 
 // Identifiers joined by dots: dotted property names ("Font.Name") and references to
@@ -195,12 +196,12 @@ std::string TTextFormReader::NameText(std::string_view raw, const char* at, bool
     return Utf16ToUtf8(FCodePage.Decode(raw));
 }
 
-void TTextFormReader::AddName(TFormItemKind kind, std::string_view raw) {
+void TTextFormReader::AddName(TFormItemKind kind, std::string_view raw, bool codePageOnly) {
     const char* at = raw.data();
     if (IsAscii(raw))
         FValues.Add(kind, raw);
     else
-        FValues.Add(kind, NameText(raw, at, kind == TFormItemKind::Member));
+        FValues.Add(kind, NameText(raw, at, codePageOnly));
 }
 
 void TTextFormReader::CheckDepth(int depth, const char* at) {
@@ -232,6 +233,7 @@ void TTextFormReader::ReadObject(int depth) {
     const std::size_t index = FValues.Items.size() - 1;
     FValues.SetName2(FValues.Items[index], NameText(name, name.data(), false));
     FValues.Items[index].Sub = static_cast<std::uint8_t>(flags);
+    if (FNames) CheckName(FValues.Items[index], name.empty() ? first.data() : name.data());
     SkipBlanks();
     if (FP != FEnd && *FP == '[') {
         ++FP;
@@ -252,7 +254,16 @@ void TTextFormReader::ReadObject(int depth) {
         FP = at;
         ReadObject(depth);
     }
+    if (FNames) FNames->Leave();
     FValues.Add(TFormItemKind::ObjectEnd);
+}
+
+void TTextFormReader::CheckName(const TFormItem& object, const char* at) {
+    const auto earlier = FNames->Enter(FValues.Name2(object), FValues.Name(object), object.Flags(),
+                                       static_cast<std::size_t>(at - FBegin));
+    if (earlier)
+        Fail(at, "duplicate component name: " + FNames->Path() + " repeats " + earlier->Path +
+                     " (" + Place(FBegin + earlier->Offset) + ")");
 }
 
 bool TTextFormReader::ReadProperty(int depth) {
@@ -425,6 +436,7 @@ void TTextFormReader::ReadString() {
         if (*FP == '\'') {
             for (++FP;; ++FP) {
                 if (FP == FEnd || *FP == '\r' || *FP == '\n') Fail(at, "unterminated string");
+                if (*FP == '\0') Fail(FP, "a NUL byte inside a string (write it as #0)");
                 if (*FP != '\'') continue;
                 if (FP + 1 != FEnd && FP[1] == '\'') {
                     ++FP;
@@ -501,9 +513,16 @@ void TTextFormReader::ReadSet() {
         for (;;) {
             SkipBlanks();
             const char* at = FP;
-            const std::string_view member = Word();
+            // Behind the byte-order mark a member may be UTF-8 or in the code page.
+            bool utf8 = FValues.Utf8 && FOptions.Utf8SetMembers;
+            std::string_view member = Word(utf8 ? nullptr : &FCodePage);
+            if (utf8 && !IsAscii(member) && !IsWellFormedUtf8(member)) {
+                utf8 = false;
+                FP = at;
+                member = Word(&FCodePage);
+            }
             if (member.empty()) Expected("a set member", at);
-            AddName(TFormItemKind::Member, member);
+            AddName(TFormItemKind::Member, member, !utf8);
             SkipBlanks();
             if (FP != FEnd && *FP == ']') {
                 ++FP;
@@ -622,7 +641,7 @@ void TTextFormReader::Expected(const std::string& what, const char* at) {
     Fail(at, "expected " + what + " but found " + Found(at));
 }
 
-void TTextFormReader::Fail(const char* at, const std::string& reason) {
+std::string TTextFormReader::Place(const char* at, int* lineOut, int* columnOut) const {
     int line = 1;
     const char* lineStart = FBegin;
     for (const char* p = FBegin; p != at; ++p)
@@ -633,7 +652,14 @@ void TTextFormReader::Fail(const char* at, const std::string& reason) {
     int column = 1;
     for (const char* p = lineStart; p != at; ++p)
         if (!FValues.Utf8 || (static_cast<unsigned char>(*p) & 0xC0) != 0x80) ++column;
-    const std::string where = "line " + std::to_string(line) + ", column " + std::to_string(column);
+    if (lineOut) *lineOut = line;
+    if (columnOut) *columnOut = column;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+void TTextFormReader::Fail(const char* at, const std::string& reason) {
+    int line = 0, column = 0;
+    const std::string where = Place(at, &line, &column);
     const std::string message = FFileName.empty()
                                     ? "Line " + where.substr(5) + ": " + reason
                                     : "File \"" + FFileName + "\", " + where + ": " + reason;

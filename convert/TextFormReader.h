@@ -1,8 +1,11 @@
 // Reads the text form of a form file into its value sequence.
 #pragma once
 
+#include "ComponentNames.h"
 #include "FormValues.h"
+#include "Identifier.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,18 +18,30 @@ class TCodePage;
 // suffixes "s", "c", "d" and the words INF, -INF and NAN, quoted runs (with '' for an
 // apostrophe) and "#" escapes (decimal or "#$" hexadecimal) in any order, joined by "+"
 // across lines, empty lists, sets and collections. Quoted runs and names are UTF-8 after the
-// byte-order mark, bytes in the code page without it; set members are always in the code
-// page, as the writer writes them.
+// byte-order mark, bytes in the code page without it, where identifiers are read by the code
+// page's characters. A raw NUL byte inside quotes is refused: the IDE stops reading there.
 class TTextFormReader {
 public:
+    // What a text may mean in two ways, and what to refuse besides what does not parse.
+    struct TOptions {
+        // Behind the byte-order mark a set member that is well-formed UTF-8 is read as UTF-8, as
+        // Unicode IDEs and the writer's utf8 mode write members, any other in the code page;
+        // when clear every member is in the code page, as the writer's other modes write them.
+        bool Utf8SetMembers = true;
+        // Refuse a component whose name another component of its owner has (TComponentNames).
+        bool UniqueComponentNames = false;
+    };
+
     // The whole text of one form. FileName only names the file in error messages (may be
     // empty). Raises ETextFormError naming the line and column of the first fault.
     static TFormValues Read(std::string_view text, const TCodePage& codePage,
                             const std::string& fileName = {});
+    static TFormValues Read(std::string_view text, const TCodePage& codePage,
+                            const std::string& fileName, const TOptions& options);
 
 private:
     TTextFormReader(std::string_view text, const TCodePage& codePage, const std::string& fileName,
-                    TFormValues& values);
+                    const TOptions& options, TFormValues& values);
 
     void ReadObject(int depth);
     bool ReadProperty(int depth); // false at "end"
@@ -41,22 +56,33 @@ private:
 
     void SkipBlanks();
     void Expect(char c);
-    std::string_view Word();
+    // An identifier, read by the code page's characters when there is no byte-order mark.
+    std::string_view Word() { return Word(FValues.Utf8 ? nullptr : &FCodePage); }
+    std::string_view Word(const TCodePage* characters) {
+        const char* start = FP;
+        FP += IdentifierLength({FP, static_cast<std::size_t>(FEnd - FP)}, characters);
+        return {start, static_cast<std::size_t>(FP - start)};
+    }
     std::string_view QualifiedName();
-    void AddName(TFormItemKind kind, std::string_view raw);
+    void AddName(TFormItemKind kind, std::string_view raw, bool codePageOnly = false);
     std::string NameText(std::string_view raw, const char* at, bool codePageOnly);
     void CheckDepth(int depth, const char* at);
+    void CheckName(const TFormItem& object, const char* at);
 
     [[noreturn]] void Fail(const char* at, const std::string& reason);
     [[noreturn]] void Expected(const std::string& what, const char* at);
     std::string Found(const char* at) const;
+    // "line L, column C" of a place in the text.
+    std::string Place(const char* at, int* line = nullptr, int* column = nullptr) const;
 
     const char* FBegin;
     const char* FP;
     const char* FEnd;
     const TCodePage& FCodePage;
     const std::string& FFileName;
+    const TOptions& FOptions;
     TFormValues& FValues;
+    std::unique_ptr<TComponentNames> FNames; // with UniqueComponentNames
 };
 
 } // namespace vesk

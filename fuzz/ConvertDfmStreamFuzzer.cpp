@@ -1,7 +1,11 @@
-// libFuzzer target: ConvertDfmStream over arbitrary bytes. The first byte picks the code page
-// (1252, 949 or 932 by its value modulo 3); the rest is the form stream. Only the converter's
-// own errors are expected; anything else (a crash, a sanitizer report, another exception, a
-// hang or a memory blow-up) is a finding.
+// libFuzzer target: the binary form reader and the text writer over arbitrary bytes. The first
+// byte picks the code page (1252, 949 or 932 by its value modulo 3) and the string mode (bytes,
+// unicode or utf8 by its value divided by 3, modulo 3); the rest is the form stream. Only the
+// converter's own errors are expected, and a rejected stream must leave the output empty. A
+// text that is written must pass the check of a conversion unless the text form cannot hold
+// the form; anything else (a crash, a sanitizer report, another exception, a text that reads
+// back differently, a hang or a memory blow-up) is a finding.
+#include "ConversionVerifier.h"
 #include "ConvertDfmToText.h"
 #include "MemoryStream.h"
 
@@ -12,14 +16,30 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     static constexpr unsigned CodePages[] = {1252, 949, 932};
+    static constexpr vesk::TStringMode Modes[] = {
+        vesk::TStringMode::Bytes, vesk::TStringMode::Unicode, vesk::TStringMode::Utf8};
     const unsigned codePage = CodePages[data[0] % 3];
-    vesk::TMemoryStream input(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+    const vesk::TStringMode mode = Modes[data[0] / 3 % 3];
+    const std::string_view form(reinterpret_cast<const char*>(data + 1), size - 1);
+    vesk::TMemoryStream input(form);
     vesk::TMemoryStream output;
     try {
         vesk::ConvertDfmStream(input, output, codePage);
     } catch (const vesk::Exception&) {
         // A rejected stream must leave the output untouched.
         if (!output.Bytes().empty()) __builtin_trap();
+        return 0;
+    }
+    vesk::TMemoryStream binary(form);
+    const vesk::TDfmText text =
+        vesk::ConvertDfmToText(binary, vesk::TCodePage::Get(codePage), mode);
+    try {
+        binary.SetPosition(0);
+        vesk::TConversionVerifier::Verify(binary, text.Bytes(), vesk::TCodePage::Get(codePage),
+                                          "fuzz", mode);
+    } catch (const vesk::EVerifyError& e) {
+        if (e.Message().find("the text form cannot hold this form") == std::string::npos)
+            __builtin_trap();
     }
     return 0;
 }

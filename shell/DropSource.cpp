@@ -12,4 +12,38 @@ int32_t GiveFeedback(uint32_t) {
     return kDragUseDefaultCursors;
 }
 
+#ifdef _WIN32
+
+namespace {
+
+class TDropSource final : public IDropSource {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropSource)) {
+            *object = static_cast<IDropSource*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(-1); }
+    ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(-1); }
+    HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escapePressed, DWORD keyState) override {
+        return vesk::QueryContinueDrag(escapePressed, keyState);
+    }
+    HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) override {
+        return vesk::GiveFeedback(effect);
+    }
+};
+
+} // namespace
+
+IDropSource& MainDropSource() {
+    static TDropSource source;
+    return source;
+}
+
+#endif
+
 } // namespace vesk

@@ -4,6 +4,15 @@
 
 #include <cstdint>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <ole2.h>
+#endif
+
 namespace vesk {
 
 // Result codes and key-state bits of the OLE drag loop, spelled out so the answers can be
@@ -21,5 +30,12 @@ int32_t QueryContinueDrag(int32_t escapePressed, uint32_t keyState);
 
 // The drag loop shows its standard cursors for every effect.
 int32_t GiveFeedback(uint32_t effect);
+
+#ifdef _WIN32
+// The main window's IDropSource for the OLE drag loop, answering as the functions above. It
+// lives as long as the program, not as long as a drag: AddRef and Release count nothing and
+// answer -1.
+IDropSource& MainDropSource();
+#endif
 
 } // namespace vesk

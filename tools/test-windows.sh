@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the converter, the finder and veskdfm for Windows, runs their tests under wine
-# and packs veskdfm.exe into a zip (build-windows/VeskDfmConvert-*-win64.zip).
+# Cross-builds the program for Windows (the windows too when Qt for Windows lies beside the
+# project in ../shared/winsdk), runs its tests under wine and packs the zip
+# (build-windows/VeskDfmConvert-*-win64.zip).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

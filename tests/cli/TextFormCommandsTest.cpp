@@ -10,6 +10,8 @@
 namespace vesk {
 namespace {
 
+using namespace std::string_literals;
+
 using test::WriteFileBytes;
 
 using test::TRun;
@@ -56,6 +58,30 @@ TEST_F(TextFormCommandsTest, CheckReportsBinaryAndBrokenFormsOneLineEachAndPasse
     EXPECT_EQ(missing.Out + missing.Err, "");
 }
 
+// Two branches that each added Button2 merge without a conflict, and a raw NUL byte: the IDE
+// loads neither, so check refuses them with the place, and --to-binary does not store the NUL.
+// (The file is not named Nul.dfm: on Windows that name is the null device.)
+TEST_F(TextFormCommandsTest, CheckAndToBinaryRefuseWhatTheIdeCannotLoad) {
+    WriteFileBytes(Dir / "Twice.dfm", "object Form1: TForm1\r\n  object Button2: TButton\r\n"
+                                      "  end\r\n  object Panel1: TPanel\r\n"
+                                      "    object button2: TButton\r\n    end\r\n  end\r\nend\r\n");
+    const std::string nul = "object Form1: TForm1\r\n  Caption = 'a\0b'\r\nend\r\n"s;
+    WriteFileBytes(Dir / "Zero.dfm", nul);
+    const TRun check = Veskdfm({"check", Path("Twice.dfm"), Path("Zero.dfm")});
+    EXPECT_EQ(check.Status, 1);
+    EXPECT_EQ(check.Out, Path("Twice.dfm") +
+                             ":5:12: duplicate component name: Form1.Panel1.button2 repeats "
+                             "Form1.Button2 (line 2, column 10)\n" +
+                             Path("Zero.dfm") +
+                             ":2:15: a NUL byte inside a string (write it as #0)\n");
+
+    const TRun toBinary = Veskdfm({"convert", "--to-binary", Path("Zero.dfm")});
+    EXPECT_EQ(toBinary.Status, 1);
+    EXPECT_NE(toBinary.Err.find(Path("Zero.dfm") + ":2:15: a NUL byte"), std::string::npos)
+        << toBinary.Err;
+    EXPECT_EQ(test::ReadFileBytes(Dir / "Zero.dfm"), nul);
+}
+
 // Every conversion is checked; --no-verify converts what the check refuses.
 TEST_F(TextFormCommandsTest, ConvertRefusesAFormItsTextCannotHoldUnlessNoVerify) {
     const std::string unwritable = test::FormWithProperty("Align", test::Hex("07 03") + "a b");
@@ -71,6 +97,39 @@ TEST_F(TextFormCommandsTest, ConvertRefusesAFormItsTextCannotHoldUnlessNoVerify)
         Veskdfm({"convert", "--no-verify", "--codepage", "1252", Path("Form.dfm")});
     EXPECT_EQ(unchecked.Status, 0) << unchecked.Err;
     EXPECT_EQ(test::ReadFileBytes(Form), test::ConvertBytes(unwritable, 1252));
+}
+
+// Floats written with more digits than this tool writes (as other writers do) convert, with
+// and without the check, and compare equal to the binary value they round to; values that
+// differ only beyond the text's digits are shown with the digits that tell them apart.
+TEST_F(TextFormCommandsTest, FloatsWithMoreDigitsConvertAndCompareByValue) {
+    const auto extended = [](std::uint64_t significand, std::uint16_t signExponent) {
+        return test::FormWithProperty("X", test::TFormBuilder()
+                                               .Byte(5)
+                                               .Int64(static_cast<std::int64_t>(significand))
+                                               .Byte(signExponent & 0xFF)
+                                               .Byte(signExponent >> 8));
+    };
+    const std::string exact = extended(0xFCD6E9BA37B2F85D, 0x3FFB); // 0.123456789012345678
+    const auto stream = [](const std::string& form) { return form.substr(form.find("TPF0")); };
+    for (const char* verify : {"--backup", "--no-verify"}) {
+        WriteFileBytes(Text, "object Form1: TForm1\r\n  X = 0.123456789012345678\r\nend\r\n");
+        const TRun run = Veskdfm({"convert", "--to-binary", verify, Path("Text.dfm")});
+        EXPECT_EQ(run.Status, 0) << verify << ": " << run.Err;
+        EXPECT_EQ(stream(test::ReadFileBytes(Text)), stream(exact)) << verify;
+    }
+
+    WriteFileBytes(Form, extended(0xB8CAB3637EA4F000, 0x3FFE));
+    WriteFileBytes(Edited, "object Form1: TForm1\r\n  X = 7.21842967787455824791E-0001\r\nend\r\n");
+    const TRun same = Veskdfm({"compare", Path("Form.dfm"), Path("Edited.dfm")});
+    EXPECT_EQ(same.Status, 0);
+    EXPECT_EQ(same.Out + same.Err, "");
+
+    WriteFileBytes(Form, extended(0xB8CA6F0D3E1C7BB3, 0x3FFE));
+    WriteFileBytes(Dir / "Next.dfm", extended(0xB8CA6F0D3E1C7BB4, 0x3FFE));
+    const TRun next = Veskdfm({"compare", Path("Form.dfm"), Path("Next.dfm")});
+    EXPECT_EQ(next.Status, 1);
+    EXPECT_EQ(next.Out, "Form1.X\n< 0.7218388945894833000\n> 0.7218388945894833001\n");
 }
 
 TEST_F(TextFormCommandsTest, CompareIsSilentOnTheSameFormInAnyFormat) {

@@ -80,6 +80,35 @@ TEST_F(TextOptionsTest, CatAndConvertWriteEachModeAndWarnWhenTheTextReadsDiffere
     }
 }
 
+// --codepage auto takes the root's Font.Charset, but the warning covers every object's.
+TEST_F(TextOptionsTest, CharsetsOfChildObjectsAreWarnedOf) {
+    WriteFileBytes(F, test::TFormBuilder::WithHeader()
+                          .Object("TForm1", "Form1")
+                          .Prop("Font.Charset")
+                          .Ident("SHIFTJIS_CHARSET")
+                          .End()
+                          .Object("TLabel", "Label1")
+                          .Prop("Caption")
+                          .String("\xC8\xE0")
+                          .Prop("Font.Charset")
+                          .Ident("RUSSIAN_CHARSET")
+                          .End()
+                          .End()
+                          .End());
+    const std::string child = "veskdfm: " + F.string() +
+                              ": the form names RUSSIAN_CHARSET (1251) for Label1 but was read as ";
+    const TRun automatic = Veskdfm({"cat", "--codepage", "auto", F.string()});
+    EXPECT_EQ(automatic.Status, 0);
+    EXPECT_NE(automatic.Err.find(child + "932\n"), std::string::npos) << automatic.Err;
+    const TRun asked = Veskdfm({"cat", "--codepage", "1252", F.string()});
+    EXPECT_NE(asked.Err.find(child + "1252\n"), std::string::npos) << asked.Err;
+    EXPECT_NE(asked.Err.find("SHIFTJIS_CHARSET (932) but was read as 1252; --codepage auto"),
+              std::string::npos)
+        << asked.Err;
+    const TRun russian = Veskdfm({"cat", "--codepage", "1251", F.string()});
+    EXPECT_EQ(russian.Err.find("RUSSIAN_CHARSET"), std::string::npos) << russian.Err;
+}
+
 TEST_F(TextOptionsTest, CatWritesATextFormAsItIs) {
     const std::string text = "\xEF\xBB\xBFobject Ä: TForm1\nend\n";
     WriteFileBytes(F, text);

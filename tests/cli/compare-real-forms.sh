@@ -17,11 +17,18 @@ while IFS=$'\t' read -r file _ _ _ _ _ _ codepage; do
     path=$(realpath "$forms/$file")
     "$linux" cat --codepage "$codepage" "$path" >"$work/linux" 2>/dev/null
     linuxStatus=$?
-    "$wine" "$exe" cat --codepage "$codepage" "Z:${path//\//\\}" >"$work/windows" 2>/dev/null
-    windowsStatus=$?
+    # A start that fails without a word from veskdfm is wine's own (now and then under load):
+    # that one is repeated.
+    for try in 1 2 3; do
+        "$wine" "$exe" cat --codepage "$codepage" "Z:${path//\//\\}" >"$work/windows" 2>"$work/errors"
+        windowsStatus=$?
+        if [ $windowsStatus -eq 0 ] || grep -q '^veskdfm: ' "$work/errors"; then break; fi
+        echo "start $try of veskdfm.exe for $file failed (status $windowsStatus): $(head -c 300 "$work/errors")"
+    done
     compared=$((compared + 1))
     if [ $linuxStatus -ne $windowsStatus ] || ! cmp -s "$work/linux" "$work/windows"; then
         echo "differs: $file (code page $codepage, status $linuxStatus on Linux, $windowsStatus on Windows)"
+        head -c 300 "$work/errors"
         differed=$((differed + 1))
     fi
 done < <(tail -n +2 "$forms/MANIFEST.tsv")

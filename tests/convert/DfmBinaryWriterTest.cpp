@@ -146,6 +146,21 @@ TEST(TextToBinaryTest, HeadersResourceHeaderAndNesting) {
     EXPECT_EQ(ToBinary(text, 1252), header + stream);
 }
 
+// A class name's length byte from 240 on would read as the prefix of filer flags.
+TEST(TextToBinaryTest, LongClassNamesGetAPrefix) {
+    for (const std::size_t length : {239u, 240u, 255u}) {
+        const std::string name = "T" + std::string(length - 1, 'x');
+        const std::string binary =
+            ToBinary("object X: " + name + "\r\n  object " + name + "\r\n  end\r\nend\r\n", 1252);
+        const std::string object = TFormBuilder().Name(name).Name("X");
+        const std::string child = TFormBuilder().Name(name).Name("");
+        const std::string prefix = length >= 240 ? Hex("F0") : "";
+        EXPECT_EQ(Stream(binary),
+                  "TPF0" + prefix + object + Hex("00") + prefix + child + Hex("00 00 00"))
+            << length;
+    }
+}
+
 TEST(TextToBinaryTest, FailuresSayWhy) {
     const struct {
         std::string Text;

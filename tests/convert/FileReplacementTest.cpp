@@ -410,14 +410,13 @@ TEST_F(ReplacementTest, KeepsOwnerGroupModeAndExtendedAttributes) {
 
 TEST_F(ReplacementTest, ConvertsTheTargetOfALink) {
     fs::create_directory(Dir / "forms");
-#ifdef _WIN32
-    GTEST_SKIP() << "symbolic links need a privilege on Windows";
-#endif
     const fs::path target = Dir / "forms" / "Real.dfm";
     WriteFileBytes(target, Binary);
-    fs::create_symlink("forms/Real.dfm", F);
+    if (!test::CreateFileLink(fs::path("forms") / "Real.dfm", F))
+        GTEST_SKIP() << "no symbolic links here (Windows without the right to make "
+                        "them, wine)";
     ASSERT_EQ(ConvertDfmFile(F, true, 1252), dfBinary);
-    EXPECT_TRUE(fs::is_symlink(F));
+    EXPECT_TRUE(test::IsFileLink(F));
     EXPECT_EQ(ReadFileBytes(target), Text);
     EXPECT_EQ(ReadFileBytes(target.string() + ".bak"), Binary);
     ExpectNoLeftovers();

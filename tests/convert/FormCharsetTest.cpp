@@ -76,37 +76,85 @@ INSTANTIATE_TEST_SUITE_P(
         TCharsetCase{"TruncatedBeforeIt", FormNaming(Ident("SHIFTJIS_CHARSET")).substr(0, 100), 0},
         TCharsetCase{"NotAForm", "object Form1: TForm1\r\nend\r\n", 0}));
 
+// The character sets a conversion warns of, as "NAME" for the root's and "NAME for Object".
+std::string Mismatches(const TTextFindings& findings) {
+    std::string text;
+    for (const TNamedCharset& named : findings.MismatchedCharsets())
+        text += std::string(text.empty() ? "" : ", ") + named.Charset->Name +
+                (named.Object.empty() ? "" : " for " + named.Object);
+    return text;
+}
+
+TDfmText Convert(const std::string& bytes, TTextOptions options) {
+    TMemoryStream input(bytes);
+    return ConvertDfmToText(input, options);
+}
+
 TEST(FormCharsetTest, AutoReadsTheFormInItsCodePageAndMismatchNeedsTextTheCodePageChanges) {
     const std::string form = FormNaming(Ident("SHIFTJIS_CHARSET"));
     const std::string name932 = "#65325#65331' '#65328#12468#12471#12483#12463"; // ＭＳ Ｐゴシック
-    const auto convert = [](const std::string& bytes, TTextOptions options) {
-        TMemoryStream input(bytes);
-        return ConvertDfmToText(input, options);
-    };
 
-    const TDfmText asked = convert(form, {1252, false, TStringMode::Bytes});
+    const TDfmText asked = Convert(form, {1252, false, TStringMode::Bytes});
     EXPECT_EQ(asked.Findings().CodePage, 1252u);
     EXPECT_NE(asked.Bytes().find("Font.Name = #130'l'#130'r '#130'o'#131'S'"), std::string::npos);
     ASSERT_TRUE(asked.Findings().FormCharset);
     EXPECT_STREQ(asked.Findings().FormCharset->Name, "SHIFTJIS_CHARSET");
-    EXPECT_TRUE(asked.Findings().CharsetMismatch());
+    EXPECT_EQ(Mismatches(asked.Findings()), "SHIFTJIS_CHARSET, GREEK_CHARSET for Label1");
 
-    const TDfmText automatic = convert(form, {1252, true, TStringMode::Bytes});
+    // Auto takes the root's character set; the child's other one is still warned of.
+    const TDfmText automatic = Convert(form, {1252, true, TStringMode::Bytes});
     EXPECT_EQ(automatic.Findings().CodePage, 932u);
     EXPECT_NE(automatic.Bytes().find("Font.Name = " + name932), std::string::npos);
-    EXPECT_FALSE(automatic.Findings().CharsetMismatch());
+    EXPECT_EQ(Mismatches(automatic.Findings()), "GREEK_CHARSET for Label1");
 
     // Without a form charset, auto falls back to the code page asked for.
     const TDfmText fallback =
-        convert(FormNaming(Ident("DEFAULT_CHARSET")), {1251, true, TStringMode::Bytes});
+        Convert(FormNaming(Ident("DEFAULT_CHARSET")), {1251, true, TStringMode::Bytes});
     EXPECT_EQ(fallback.Findings().CodePage, 1251u);
-    EXPECT_FALSE(fallback.Findings().CharsetMismatch());
+    EXPECT_EQ(Mismatches(fallback.Findings()), "GREEK_CHARSET for Label1");
 
     // Only ASCII text: the code page changes nothing, so nothing is said.
-    EXPECT_FALSE(convert(FormNaming(Ident("SHIFTJIS_CHARSET"), "MS Gothic"),
+    EXPECT_FALSE(Convert(FormNaming(Ident("SHIFTJIS_CHARSET"), "MS Gothic"),
                          {1252, false, TStringMode::Bytes})
                      .Findings()
                      .CharsetMismatch());
+}
+
+// Every object's fonts count, each code page once, by name or number, in collection items
+// and under other font properties too; the code page used is no mismatch.
+TEST(FormCharsetTest, ChildObjectsCharsetsAreWarnedOfEachOnce) {
+    const std::string form = TFormBuilder::WithHeader()
+                                 .Object("TForm1", "Form1")
+                                 .Prop("Caption")
+                                 .String("\xC8")
+                                 .End()
+                                 .Object("TLabel", "Label1")
+                                 .Prop("Font.Charset")
+                                 .Ident("RUSSIAN_CHARSET")
+                                 .End()
+                                 .End()
+                                 .Object("TLabel", "Label2")
+                                 .Prop("Font.Charset")
+                                 .Int16(204)
+                                 .End()
+                                 .End()
+                                 .Object("TDBGrid", "Grid1")
+                                 .Prop("TitleFont.Charset")
+                                 .Ident("ANSI_CHARSET")
+                                 .Prop("Columns")
+                                 .Byte(vaCollection)
+                                 .Byte(vaList)
+                                 .Prop("Title.Font.Charset")
+                                 .Int16(161)
+                                 .End()
+                                 .End()
+                                 .End()
+                                 .End()
+                                 .End();
+    EXPECT_EQ(Mismatches(Convert(form, {1252, false, TStringMode::Bytes}).Findings()),
+              "RUSSIAN_CHARSET for Label1, GREEK_CHARSET for Grid1");
+    EXPECT_EQ(Mismatches(Convert(form, {1251, true, TStringMode::Bytes}).Findings()),
+              "ANSI_CHARSET for Grid1, GREEK_CHARSET for Grid1");
 }
 
 } // namespace

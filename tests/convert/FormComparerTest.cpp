@@ -1,6 +1,7 @@
 // The comparison of forms: one altered value of each kind is reported at its path, whether the
 // forms are binary or text; values that the text form writes alike compare by the right rule.
 #include "FormBuilder.h"
+#include "FormStreamReader.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -121,21 +122,102 @@ TFormValues TextProperty(const std::string& valueText, unsigned codePage = 1252)
     return test::TextValues(test::TextWithProperty("Caption", valueText), codePage);
 }
 
-TEST(FormComparerTest, FloatsByBitsBetweenBinariesAndByTheWritersDigitsAgainstText) {
-    const TFormValues sum = BinaryProperty(TFormBuilder().Double(21, 0.1 + 0.2));
-    const TFormValues third = BinaryProperty(TFormBuilder().Double(21, 0.3));
-    EXPECT_NE(test::Difference(sum, third), "");
-    EXPECT_EQ(test::Difference(sum, TextProperty("0.3")), "");
-    EXPECT_EQ(test::Difference(sum, TextProperty("0.300000000000000000")), "");
-    EXPECT_NE(test::Difference(sum, TextProperty("0.30000000000000004")), "");
-    EXPECT_EQ(test::Difference(TextProperty("1.5"), TextProperty("15E-1")), "");
-    // The kind (no suffix, s, c, d) is part of the value.
-    EXPECT_NE(test::Difference(TextProperty("1.5"), TextProperty("1.5d")), "");
-    // An extended value equal to a double is the same float.
-    EXPECT_EQ(test::Difference(BinaryProperty(Hex("05 0000000000000080FF3F")),
-                               BinaryProperty(TFormBuilder().Double(21, 1.0))),
-              "");
+std::string Extended(std::uint64_t significand, std::uint16_t signExponent) {
+    return TFormBuilder().Byte(vaExtended).Int64(static_cast<std::int64_t>(significand)).Bytes() +
+           static_cast<char>(signExponent & 0xFF) + static_cast<char>(signExponent >> 8);
 }
+
+// 0.123456789012345678 and 0.72184296778745582479 as extended values, and the extended value
+// nearest to 0.7218388945894833 (M) with its next two neighbours.
+const std::string Long18 = Extended(0xFCD6E9BA37B2F85D, 0x3FFB);
+const std::string Long21 = Extended(0xB8CAB3637EA4F000, 0x3FFE);
+constexpr std::uint64_t M = 0xB8CA6F0D3E1C7BB3;
+
+struct TFloatCase {
+    const char* Name;
+    std::string A;     // a binary value's bytes, or a text literal after "text:"
+    std::string B;     // the same
+    std::string Shown; // "" when the two are the same float, else "A | B" as compare shows them
+};
+
+void PrintTo(const TFloatCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+TFormValues FloatSide(const std::string& side) {
+    return side.rfind("text:", 0) == 0 ? TextProperty(side.substr(5)) : BinaryProperty(side);
+}
+
+class FloatTest : public ::testing::TestWithParam<TFloatCase> {};
+
+// Equal both ways round, or the same difference shown both ways round.
+TEST_P(FloatTest, ComparesByValueAndShowsDigitsEnoughToTellApart) {
+    const TFloatCase& c = GetParam();
+    const TFormValues a = FloatSide(c.A), b = FloatSide(c.B);
+    EXPECT_EQ(test::Difference(a, b), c.Shown.empty() ? "" : "Form1.Caption: " + c.Shown);
+    const std::size_t bar = c.Shown.find(" | ");
+    EXPECT_EQ(test::Difference(b, a),
+              c.Shown.empty()
+                  ? ""
+                  : "Form1.Caption: " + c.Shown.substr(bar + 3) + " | " + c.Shown.substr(0, bar));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, FloatTest,
+    ::testing::Values(
+        // A text equals a binary value when it rounds to it, at any length and spelling ...
+        TFloatCase{"Extended18Digits", Long18, "text:0.123456789012345678", ""},
+        TFloatCase{"Extended22Digits", Long18, "text:0.1234567890123456780001", ""},
+        TFloatCase{"ExtendedExponentForm", Long21, "text:7.21842967787455824791E-0001", ""},
+        TFloatCase{"Extended19DigitsOfAnInteger", Long21, "text:7218429677874558248E-19", ""},
+        // ... or when it is what the writer makes of it.
+        TFloatCase{"Extended16Digits", Long18, "text:0.1234567890123457", ""},
+        TFloatCase{"ExtendedAsWritten", Long21, "text:0.721842967787455800", ""},
+        TFloatCase{"Extended17DigitsNeither", Long18, "text:0.12345678901234568",
+                   "0.123456789012345678 | 0.12345678901234568"},
+        TFloatCase{"DoubleByItsOwnDigits", TFormBuilder().Double(vaDouble, 0.1 + 0.2),
+                   "text:0.30000000000000004", ""},
+        TFloatCase{"DoubleAsWritten", TFormBuilder().Double(vaDouble, 0.1 + 0.2), "text:0.3", ""},
+        TFloatCase{"DoubleNeighbour", TFormBuilder().Double(vaDouble, 0.1 + 0.2),
+                   "text:0.30000000000000001", "0.30000000000000004 | 0.30000000000000001"},
+        TFloatCase{"SingleTyped", TFormBuilder().Single(0.1f), "text:0.1s", ""},
+        TFloatCase{"SingleExact", TFormBuilder().Single(0.1f),
+                   "text:0.100000001490116119384765625s", ""},
+        TFloatCase{"CurrencyExponentForm", TFormBuilder().Byte(vaCurrency).Int64(15000),
+                   "text:1.5E4c", ""},
+        TFloatCase{"CurrencyRoundsToTheInteger", TFormBuilder().Byte(vaCurrency).Int64(15000),
+                   "text:15000.4c", ""},
+        TFloatCase{"CurrencyOther", TFormBuilder().Byte(vaCurrency).Int64(15000), "text:15000.6c",
+                   "15000c | 15000.6c"},
+        TFloatCase{"Date", TFormBuilder().Double(vaDate, 45000.25), "text:4.500025E4d", ""},
+        TFloatCase{"KindIsPartOfTheValue", TFormBuilder().Double(vaDate, 1.5), "text:1.5",
+                   "1.5d | 1.5"},
+        // Two texts are the same float when they give the binary form the same value.
+        TFloatCase{"TextsOfOneExtended", "text:0.123456789012345678",
+                   "text:0.12345678901234567800000001", ""},
+        TFloatCase{"TextsOfOneSingle", "text:0.1s", "text:0.100000001490116s", ""},
+        TFloatCase{"TextsOfTwoExtended", "text:0.1234567890123457", "text:0.123456789012345678",
+                   "0.1234567890123457 | 0.123456789012345678"},
+        // Values that differ beyond the digits the text keeps show as many as tell them apart.
+        TFloatCase{"UsualDigitsShowIt", TFormBuilder().Double(vaDouble, 1.5),
+                   TFormBuilder().Double(vaDouble, 1.25),
+                   "1.500000000000000000 | 1.250000000000000000"},
+        TFloatCase{"ExtendedNeighbours", Extended(M, 0x3FFE), Extended(M + 1, 0x3FFE),
+                   "0.7218388945894833000 | 0.7218388945894833001"},
+        TFloatCase{"DoubleNeighbours", TFormBuilder().Double(vaDouble, 0.1 + 0.2),
+                   TFormBuilder().Double(vaDouble, 0.3),
+                   "0.30000000000000004 | 0.29999999999999999"},
+        TFloatCase{"CurrencyBeyond15Digits",
+                   TFormBuilder().Byte(vaCurrency).Int64(922337203685477580),
+                   TFormBuilder().Byte(vaCurrency).Int64(922337203685477581),
+                   "922337203685477580c | 922337203685477581c"},
+        TFloatCase{"ExtendedAgainstTheNeighboursDigits", Extended(M, 0x3FFE),
+                   "text:0.721838894589483300078",
+                   "0.721838894589483300024 | 0.721838894589483300078"},
+        TFloatCase{"SignOfZero", Extended(0, 0x8000), Extended(0, 0),
+                   "0.000000000000000000 (stored as 80000000000000000000) | 0.000000000000000000 "
+                   "(stored as 00000000000000000000)"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(FormComparerTest, StringsByCharacterWithEscapesByTheBinaryValuesKind) {
     // Under 1251 byte C8 is the letter I (U+0418): an escape below 256 means the byte.

@@ -3,6 +3,7 @@
 // every object and collection item closed; read back, it holds the binary form's values.
 #include "ConvertDfmToText.h"
 #include "TestSupport.h"
+#include "TextFormReader.h"
 
 #include <gtest/gtest.h>
 
@@ -65,10 +66,15 @@ TEST(RealFormsTest, EveryFormConvertsInPlace) {
         EXPECT_EQ(text, test::ConvertBytes(binary, form.CodePage)) << form.File;
         EXPECT_EQ(test::ReadFileBytes(fs::path(copy) += ".bak"), binary) << form.File;
         ExpectWellFormedText(text, form.File);
-        // The text holds exactly what the binary held.
+        // The text holds exactly what the binary held, and passes veskdfm check (real forms
+        // load in the IDE, so their component names are unique too).
         EXPECT_EQ(test::Difference(test::BinaryValues(binary, form.CodePage),
                                    test::TextValues(text, form.CodePage)),
                   "")
+            << form.File;
+        TTextFormReader::TOptions check;
+        check.UniqueComponentNames = true;
+        EXPECT_NO_THROW(TTextFormReader::Read(text, TCodePage::Get(form.CodePage), "", check))
             << form.File;
         ++converted;
     }

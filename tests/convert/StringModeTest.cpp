@@ -1,8 +1,10 @@
 #include "ConversionVerifier.h"
 #include "ConvertDfmToText.h"
+#include "ConvertTextToDfm.h"
 #include "FormBuilder.h"
 #include "MemoryStream.h"
 #include "TestSupport.h"
+#include "TextFormReader.h"
 #include "Utf8.h"
 
 #include <gtest/gtest.h>
@@ -63,8 +65,8 @@ TEST_P(StringModeTest, EachModesTextPassesTheConversionCheck) {
     for (const TStringMode mode : {TStringMode::Bytes, TStringMode::Unicode, TStringMode::Utf8}) {
         const TDfmText text = Convert(form, c.CodePage, mode);
         TMemoryStream binary(form);
-        EXPECT_NO_THROW(TConversionVerifier::Verify(
-            binary, text.Bytes(), TCodePage::Get(c.CodePage), "F.dfm", mode == TStringMode::Bytes))
+        EXPECT_NO_THROW(TConversionVerifier::Verify(binary, text.Bytes(),
+                                                    TCodePage::Get(c.CodePage), "F.dfm", mode))
             << StringModeName(mode);
     }
 }
@@ -124,9 +126,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "#1055#55357#56832#55296'a'#56320", "#1055#55357#56832#55296'a'#56320",
                   "'\u041F\U0001F600'#55296'a'#56320", 0},
         TModeCase{"Utf8StringValue", 1252, TFormBuilder().Utf8String("\xC3\xA9t\xC3\xA9"),
-                  "#233't'#233", "#233't'#233", "'\u00E9t\u00E9'", 0}));
+                  "#233't'#233", "#233't'#233", "'\u00E9t\u00E9'", 0},
+        // Invisible characters that reorder or hide text are escapes in the readable text too;
+        // the classic modes keep DEL in quotes. The marks U+200E and U+200F stay readable.
+        TModeCase{"InvisibleCharactersUtf8", 1252,
+                  TFormBuilder().WString(Units({0x7F, 0x2028, 0x2029, 0x202A, 0x202B, 0x202C,
+                                                0x202D, 0x202E, 0x2066, 0x2067, 0x2068, 0x2069, 'a',
+                                                0x2027, 0x202F, 0x2065, 0x206A, 0x200E})),
+                  "'\x7F'#8232#8233#8234#8235#8236#8237#8238#8294#8295#8296#8297'a'#8231#8239#8293"
+                  "#8298#8206",
+                  "'\x7F'#8232#8233#8234#8235#8236#8237#8238#8294#8295#8296#8297'a'#8231#8239#8293"
+                  "#8298#8206",
+                  "#127#8232#8233#8234#8235#8236#8237#8238#8294#8295#8296#8297'a\u2027\u202F\u2065"
+                  "\u206A\u200E'",
+                  0},
+        TModeCase{"DeleteInAnEightBitString", 1252,
+                  Str("\x7F"
+                      "b"),
+                  "'\x7F"
+                  "b'",
+                  "'\x7F"
+                  "b'",
+                  "#127'b'", 0}));
 
-TEST(StringModeTest, SetMembersAreUtf8OnlyInAUtf8Text) {
+// Set members are in the code page, as IDEs before Unicode write them, but where the text is
+// UTF-8 as a whole: always in the utf8 mode, in the unicode mode once a name needs the mark.
+TEST(StringModeTest, SetMembersAreUtf8WhereTheTextIsUtf8) {
     const std::string form = FormWithProperty(
         "Options", TFormBuilder().Byte(vaSet).Name("a").Name("\xC3\xA9").Byte(0).Bytes());
     EXPECT_EQ(Convert(form, 1252, TStringMode::Bytes).Bytes(),
@@ -135,7 +160,81 @@ TEST(StringModeTest, SetMembersAreUtf8OnlyInAUtf8Text) {
               TextWithProperty("Options", "[a, \xE9]"));
     EXPECT_EQ(Convert(form, 1252, TStringMode::Utf8).Bytes(),
               Bom + TextWithProperty("Options", "[a, \xC3\xA9]"));
+    const std::string named = TFormBuilder::WithHeader()
+                                  .Object("TForm1", "Form1")
+                                  .Prop("Options")
+                                  .Byte(vaSet)
+                                  .Name("\xC3\xA9")
+                                  .Byte(0)
+                                  .End()
+                                  .Object("TLabel", "\xC3\xA9t\xC3\xA9")
+                                  .End()
+                                  .End()
+                                  .End();
+    const std::string label = "  object \xC3\xA9t\xC3\xA9: TLabel\r\n  end\r\nend\r\n";
+    EXPECT_EQ(Convert(named, 1252, TStringMode::Bytes).Bytes(),
+              Bom + "object Form1: TForm1\r\n  Options = [\xE9]\r\n" + label);
+    EXPECT_EQ(Convert(named, 1252, TStringMode::Unicode).Bytes(),
+              Bom + "object Form1: TForm1\r\n  Options = [\xC3\xA9]\r\n" + label);
 }
+
+struct TMemberCase {
+    const char* Name;
+    unsigned CodePage;
+    std::string Member; // UTF-8, as the binary form holds it
+    bool NonAsciiName;  // a component name that puts the byte-order mark in front
+};
+
+void PrintTo(const TMemberCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class SetMemberTest : public ::testing::TestWithParam<TMemberCase> {};
+
+// Non-ASCII set members, in the code page (double-byte ones whose trail bytes are "\", "@" or
+// letters among them) or in UTF-8: each mode's text passes the conversion's check and the
+// check of veskdfm check, and comes back as the very stream.
+TEST_P(SetMemberTest, ConvertCheckAndComeBackInEveryMode) {
+    const TMemberCase& c = GetParam();
+    const std::string form = TFormBuilder::WithHeader()
+                                 .Object("TForm1", c.NonAsciiName ? "Form\xC3\xA9" : "Form1")
+                                 .Prop("Options")
+                                 .Byte(vaSet)
+                                 .Name("a")
+                                 .Name(c.Member)
+                                 .Name(c.Member + "2")
+                                 .Byte(0)
+                                 .End()
+                                 .End();
+    const auto stream = [](const std::string& bytes) { return bytes.substr(bytes.find("TPF0")); };
+    for (const TStringMode mode : {TStringMode::Bytes, TStringMode::Unicode, TStringMode::Utf8}) {
+        SCOPED_TRACE(StringModeName(mode));
+        const TDfmText text = Convert(form, c.CodePage, mode);
+        TMemoryStream binary(form);
+        EXPECT_NO_THROW(TConversionVerifier::Verify(binary, text.Bytes(),
+                                                    TCodePage::Get(c.CodePage), "F.dfm", mode));
+        TTextFormReader::TOptions check;
+        check.UniqueComponentNames = true;
+        EXPECT_NO_THROW(
+            TTextFormReader::Read(text.Bytes(), TCodePage::Get(c.CodePage), "F", check));
+        std::string back;
+        ASSERT_NO_THROW(back = ConvertTextToDfm(text.Bytes(), {c.CodePage, false, mode}));
+        EXPECT_EQ(stream(back), stream(form));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, SetMemberTest,
+    ::testing::Values(TMemberCase{"Cyrillic1251", 1251, "\xD0\x96\xD1\x96", false},
+                      TMemberCase{"Czech1250", 1250, "\xC4\x8C\xC5\xBE", false},
+                      TMemberCase{"Korean949", 949, "\xEA\xB0\x80\xED\x9E\xA3", false},
+                      TMemberCase{"TrailBackslash932", 932, "\xE3\x82\xBD\xE8\xA1\xA8", false},
+                      TMemberCase{"TrailAt936", 936, "\xE4\xB8\x82\xE4\xB8\x84", false},
+                      TMemberCase{"TrailBackslash950", 950, "\xE8\xA8\xB1\xE5\x8A\x9F", false},
+                      TMemberCase{"TrailBackslash932BehindTheMark", 932, "\xE3\x82\xBD\xE8\xA1\xA8",
+                                  true},
+                      TMemberCase{"Cyrillic1251BehindTheMark", 1251, "\xD0\x96\xD1\x96", true}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(StringModeTest, ModeNamesParse) {
     for (TStringMode mode : {TStringMode::Bytes, TStringMode::Unicode, TStringMode::Utf8})

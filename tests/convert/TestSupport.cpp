@@ -62,9 +62,16 @@ std::string FileExistsText() {
     return SystemErrorText(ERROR_ALREADY_EXISTS);
 }
 
+bool IsFileLink(const std::filesystem::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 bool CreateFileLink(const std::filesystem::path& target, const std::filesystem::path& link) {
-    return CreateSymbolicLinkW(link.c_str(), target.c_str(),
-                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+    // Wine answers success and makes nothing: the link must be there afterwards.
+    return CreateSymbolicLinkW(link.c_str(), std::filesystem::path(target).make_preferred().c_str(),
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0 &&
+           IsFileLink(link);
 }
 
 #else
@@ -81,6 +88,11 @@ bool CreateFileLink(const std::filesystem::path& target, const std::filesystem::
     std::error_code error;
     std::filesystem::create_symlink(target, link, error);
     return !error;
+}
+
+bool IsFileLink(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_symlink(path, error);
 }
 
 #endif

@@ -26,6 +26,8 @@ std::string FileExistsText();
 // Makes link a symbolic link to the file target; false when the system or the user's rights
 // allow none (Windows without developer mode).
 bool CreateFileLink(const std::filesystem::path& target, const std::filesystem::path& link);
+// Whether the name is a symbolic link (which the C++ library cannot tell on Windows).
+bool IsFileLink(const std::filesystem::path& path);
 
 // The value sequences of a binary form and of a text form held in memory.
 TFormValues BinaryValues(const std::string& binaryForm, unsigned codePage);

@@ -5,6 +5,7 @@
 #include "Exceptions.h"
 #include "FormBuilder.h"
 #include "TestSupport.h"
+#include "Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 namespace vesk {
 namespace {
+
+using namespace std::string_literals;
 
 using test::FormWithProperty;
 using test::Hex;
@@ -58,8 +61,10 @@ TEST_P(HandWrittenTest, ReadsAsTheBinaryForm) {
 // A form whose only property is written as `value` in the text.
 TFormCase Value(const char* name, std::string value, std::string bytes, unsigned codePage = 1252,
                 const std::string& property = "Caption") {
+    const std::string binaryName =
+        IsAscii(property) ? property : Utf16ToUtf8(TCodePage::Get(codePage).Decode(property));
     return {name, codePage, "object Form1: TForm1\n  " + property + " = " + value + "\nend\n",
-            FormWithProperty(property, bytes)};
+            FormWithProperty(binaryName, bytes)};
 }
 
 std::string DoubleBytes(int kind, double v) {
@@ -112,6 +117,13 @@ INSTANTIATE_TEST_SUITE_P(
         Value("Currency", "15000c", TFormBuilder().Byte(16).Int64(15000)),
         Value("Date", "45000.25d", DoubleBytes(17, 45000.25)),
         Value("MixedRunsAndEscapes", "'a'#13#10'b' +\n    'c'#$41", Hex("06 06 61 0D 0A 62 63 41")),
+        Value("EscapedNul", "'a'#0'b'", Hex("06 03 61 00 62")),
+        // Without the byte-order mark identifiers are read by the code page's characters: the
+        // trail bytes 5C ("\") and 40 ("@") stay inside the name and the member.
+        Value("DoubleByteNames932", "[\x83\x5C\x95\x5C]", Hex("0B 06 E382BD E8A1A8 00"), 932,
+              "\x95\x5C\x8E\xA6"),
+        Value("DoubleByteMember936", "[a, \x81\x40\x81\x41]", Hex("0B 01 61 06 E4B882 E4B884 00"),
+              936),
         Value("EscapeAsByte1251", "#200", Hex("06 01 C8"), 1251),
         Value("EscapeAsCharacter1251", "#1048", Hex("06 01 C8"), 1251),
         Value("QuotedCodePageBytes1251", "'\xCF\xF0\xE8'", Hex("06 03 CF F0 E8"), 1251),
@@ -217,9 +229,99 @@ INSTANTIATE_TEST_SUITE_P(
                        "integer out of range"},
         TMalformedCase{"PlusWithoutString", Head + "  Caption = 'a' +\r\nend\r\n", 3, 1,
                        "expected a string after \"+\" but found \"end\""},
+        TMalformedCase{"NulByteInAString", Head + "  Caption = 'a\0b'\r\nend\r\n"s, 2, 15,
+                       "a NUL byte inside a string (write it as #0)"},
         TMalformedCase{"ColumnsCountCharacters",
                        "\xEF\xBB\xBFobject F: T\r\n  \xC3\xA9 = 'x\r\nend\r\n", 2, 7,
                        "unterminated string"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct TNamesCase {
+    const char* Name;
+    std::string Objects; // the root's children
+    std::string Reason;  // "" when the form passes
+    int Line = 0, Column = 0;
+};
+
+void PrintTo(const TNamesCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class ComponentNamesTest : public ::testing::TestWithParam<TNamesCase> {};
+
+// As veskdfm check reads: two components of one owner may not share a name in any case.
+TEST_P(ComponentNamesTest, RefusesTheSecondOfOneNameOnlyWhereTheIdeWould) {
+    const TNamesCase& c = GetParam();
+    const std::string text = "\xEF\xBB\xBFobject Form1: TForm1\r\n" + c.Objects + "end\r\n";
+    TTextFormReader::TOptions options;
+    options.UniqueComponentNames = true;
+    EXPECT_NO_THROW(TTextFormReader::Read(text, TCodePage::Get(1252), "F.dfm"));
+    try {
+        TTextFormReader::Read(text, TCodePage::Get(1252), "F.dfm", options);
+        EXPECT_EQ(c.Reason, "") << "read without an error";
+    } catch (const ETextFormError& e) {
+        EXPECT_EQ(e.Reason(), c.Reason);
+        EXPECT_EQ(e.Line(), c.Line);
+        EXPECT_EQ(e.Column(), c.Column);
+    }
+}
+
+std::string Obj(const std::string& keyword, const std::string& name, const std::string& inner = {},
+                const std::string& indent = "  ") {
+    return indent + keyword + " " + name + ": TX\r\n" + inner + indent + "end\r\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ComponentNamesTest,
+    ::testing::Values(
+        TNamesCase{"InAnyCase", Obj("object", "Button2") + Obj("object", "BUTTON2"),
+                   "duplicate component name: Form1.BUTTON2 repeats Form1.Button2 (line 2, column "
+                   "10)",
+                   4, 10},
+        TNamesCase{"InOtherParents",
+                   Obj("object", "Panel1", Obj("object", "Label1", "", "    ")) +
+                       Obj("object", "Panel2", Obj("object", "label1", "", "    ")),
+                   "duplicate component name: Form1.Panel2.label1 repeats Form1.Panel1.Label1 "
+                   "(line 3, column 12)",
+                   7, 12},
+        TNamesCase{"FramesOwnTheirChildren",
+                   Obj("inline", "Frame1", Obj("object", "Label1", "", "    ")) +
+                       Obj("object", "Label1"),
+                   ""},
+        TNamesCase{
+            "TheFrameItselfBelongsToTheForm",
+            Obj("object", "Frame1") + Obj("inline", "Frame1", Obj("object", "Frame1", "", "    ")),
+            "duplicate component name: Form1.Frame1 repeats Form1.Frame1 (line 2, column 10)", 4,
+            10},
+        TNamesCase{
+            "InsideOneFrame",
+            Obj("inline", "Frame1",
+                Obj("object", "Label1", "", "    ") +
+                    Obj("inherited", "Panel1", Obj("object", "Label1", "", "      "), "    ")),
+            ""},
+        TNamesCase{"InsideOneFrameAtOneLevel",
+                   Obj("inline", "Frame1",
+                       Obj("object", "Label1", "", "    ") + Obj("object", "Label1", "", "    ")),
+                   "duplicate component name: Form1.Frame1.Label1 repeats Form1.Frame1.Label1 "
+                   "(line 3, column 12)",
+                   5, 12},
+        TNamesCase{"TwoInheritedEntriesOfOneComponent",
+                   Obj("inherited", "Button1") + Obj("inherited", "Button1"), ""},
+        TNamesCase{"NewComponentOfAnInheritedName",
+                   Obj("inherited", "Button1") + Obj("object", "Button1"),
+                   "duplicate component name: Form1.Button1 repeats Form1.Button1 (line 2, column "
+                   "13)",
+                   4, 10},
+        TNamesCase{"UnnamedObjectsAndTheRootsName",
+                   "  object TPanel\r\n  end\r\n  object TPanel\r\n  end\r\n" +
+                       Obj("object", "Form1"),
+                   ""},
+        TNamesCase{"NonAsciiLettersByTheirBytes",
+                   Obj("object", "\xC3\x89t\xC3\xA9") + Obj("object", "\xC3\xA9t\xC3\xA9") +
+                       Obj("object", "\xC3\xA9T\xC3\xA9"),
+                   "duplicate component name: Form1.\xC3\xA9T\xC3\xA9 repeats "
+                   "Form1.\xC3\xA9t\xC3\xA9 (line 4, column 10)",
+                   6, 10}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // What a later writer needs: quoted strings as written, escapes in decimal, float literals

@@ -40,5 +40,31 @@ TEST(DropSourceTest, GiveFeedbackAlwaysAsksForDefaultCursors) {
         EXPECT_EQ(GiveFeedback(effect), 0x00040102) << "effect " << effect;
 }
 
+#ifdef _WIN32
+// The answers reach the drag loop through the COM interface; the window outlives every drag.
+TEST(DropSourceTest, OleInterfaceAnswersForItselfOnlyAndCountsNoReferences) {
+    IDropSource& source = MainDropSource();
+    void* object = nullptr;
+    EXPECT_EQ(source.QueryInterface(IID_IUnknown, &object), S_OK);
+    EXPECT_EQ(object, &source);
+    object = nullptr;
+    EXPECT_EQ(source.QueryInterface(IID_IDropSource, &object), S_OK);
+    EXPECT_EQ(object, &source);
+    object = &source;
+    EXPECT_EQ(source.QueryInterface(IID_IDataObject, &object), E_NOINTERFACE);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(source.QueryInterface(IID_IDropSource, nullptr), E_POINTER);
+    EXPECT_EQ(source.AddRef(), static_cast<ULONG>(-1));
+    EXPECT_EQ(source.Release(), static_cast<ULONG>(-1));
+    EXPECT_EQ(&MainDropSource(), &source);
+
+    EXPECT_EQ(source.QueryContinueDrag(FALSE, MK_LBUTTON | MK_CONTROL), S_OK);
+    EXPECT_EQ(source.QueryContinueDrag(FALSE, 0), DRAGDROP_S_DROP);
+    EXPECT_EQ(source.QueryContinueDrag(TRUE, MK_LBUTTON), DRAGDROP_S_CANCEL);
+    EXPECT_EQ(source.QueryContinueDrag(FALSE, MK_LBUTTON | MK_RBUTTON), DRAGDROP_S_CANCEL);
+    EXPECT_EQ(source.GiveFeedback(DROPEFFECT_COPY), DRAGDROP_S_USEDEFAULTCURSORS);
+}
+#endif
+
 } // namespace
 } // namespace vesk

@@ -40,6 +40,24 @@ TEST(OleSysErrorTest, CarriesItsCodeAndIsAProgramFailure) {
     }
 }
 
+#ifdef _WIN32
+// The system's own texts: trimmed of the full stop and line end it gives them, and the code
+// itself where the system has no text.
+TEST(OleSysErrorTest, MessageIsTheSystemsTextForTheCode) {
+    for (uint32_t code : {0x80070002u, 0x80070003u, 0x80070005u}) {
+        const std::string system = EOleSysError::SystemDescription(static_cast<int32_t>(code));
+        ASSERT_FALSE(system.empty()) << std::hex << code;
+        const std::string message = EOleSysError(static_cast<int32_t>(code)).Message();
+        EXPECT_EQ(system.rfind(message, 0), 0u) << message;
+        EXPECT_FALSE(message.empty());
+        EXPECT_NE(message.back(), '.');
+        EXPECT_GT(static_cast<unsigned char>(message.back()), ' ');
+    }
+    EXPECT_EQ(EOleSysError::SystemDescription(static_cast<int32_t>(0x8004DEADu)), "");
+    EXPECT_EQ(EOleSysError(static_cast<int32_t>(0x8004DEADu)).Message(), "OLE error 8004DEAD");
+}
+#endif
+
 // Counts references like a COM object.
 struct TFakeInterface {
     int refs = 1;

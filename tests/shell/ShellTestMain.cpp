@@ -1,9 +1,11 @@
-// Runs the shell tests in an application without a display.
+// Runs the shell tests in an application without a display, OLE started as the program starts
+// it.
+#include "uShellFunc.h"
+
 #include <QApplication>
 #include <QString>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ostream>
 
 QT_BEGIN_NAMESPACE
@@ -14,8 +16,14 @@ QT_END_NAMESPACE
 
 int main(int argc, char** argv) {
     // Test discovery runs this binary during the build, where no display may exist.
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    vesk::ShellFuncStart();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    vesk::ShellFuncStop();
+    return result;
 }

@@ -14,7 +14,10 @@
 //   ("@ByteArray(...)", "@Variant(...)") fails with "Invalid data type for '%s'".
 // - a string is any single text value; a list ("a, b") or a typed value fails with "Invalid data
 //   type for '%s'". Since an INI file keeps numbers as text, a number reads as its digits.
-// In the registry the value types decide: strings are REG_SZ, switches and integers REG_DWORD.
+// In the registry the value types decide: strings are REG_SZ, switches and integers REG_DWORD
+// (VeskSettingsWin.cpp). Reading a string accepts REG_SZ and REG_EXPAND_SZ; a switch or an
+// integer whose data is larger than 4 bytes fails with "Failed to get data for '%s'", any
+// other type than REG_DWORD with "Invalid data type for '%s'".
 #include <QString>
 
 namespace vesk {

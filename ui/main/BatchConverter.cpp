@@ -42,12 +42,20 @@ QString FindingsNote(const TTextFindings& findings, const QString& path, bool ba
                          "Convert Now menu keep %3).")
                      .arg(n)
                      .arg(n == 1 ? "character" : "characters", n == 1 ? "it" : "them");
-    if (findings.CharsetMismatch())
-        lines << QString("The form names %1 (%2) but was read as %3 (the code page the form "
-                         "names, in the Convert Now menu, reads it as %2).")
-                     .arg(QString::fromLatin1(findings.FormCharset->Name))
-                     .arg(findings.FormCharset->CodePage)
-                     .arg(findings.CodePage);
+    for (const TNamedCharset& named : findings.MismatchedCharsets()) {
+        if (named.Object.empty())
+            lines << QString("The form names %1 (%2) but was read as %3 (the code page the form "
+                             "names, in the Convert Now menu, reads it as %2).")
+                         .arg(QString::fromLatin1(named.Charset->Name))
+                         .arg(named.Charset->CodePage)
+                         .arg(findings.CodePage);
+        else
+            lines << QString("The form names %1 (%2) for %3 but was read as %4.")
+                         .arg(QString::fromLatin1(named.Charset->Name))
+                         .arg(named.Charset->CodePage)
+                         .arg(QString::fromStdString(named.Object))
+                         .arg(findings.CodePage);
+    }
     const bool chooseBefore = !lines.isEmpty();
     if (const std::uint64_t others = findings.HardLinks - 1)
         lines << QString("The file has %1 hard links; only this name was converted, %2 the "

@@ -23,38 +23,14 @@ namespace vesk {
 namespace {
 
 #ifdef _WIN32
-// The drop source that answers the OLE drag loop. It lives as long as the program, not as long
-// as a drag, so reference counting does nothing.
-class TDropSource final : public IDropSource {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropSource)) {
-            *object = static_cast<IDropSource*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(-1); }
-    ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(-1); }
-    HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escapePressed, DWORD keyState) override {
-        return vesk::QueryContinueDrag(escapePressed, keyState);
-    }
-    HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) override {
-        return vesk::GiveFeedback(effect);
-    }
-};
-
 void RunDrag(TFilesDataObject data, Qt::DropActions actions, QWidget*) {
-    static TDropSource source;
     DWORD allowed = 0;
     if (actions & Qt::CopyAction) allowed |= DROPEFFECT_COPY;
     if (actions & Qt::MoveAction) allowed |= DROPEFFECT_MOVE;
     if (actions & Qt::LinkAction) allowed |= DROPEFFECT_LINK;
     DWORD effect = DROPEFFECT_NONE;
     // What the target did is of no concern to the list: result and effect are ignored.
-    DoDragDrop(data.Get(), &source, allowed, &effect);
+    DoDragDrop(data.Get(), &MainDropSource(), allowed, &effect);
 }
 #else
 // Watches the buttons while the drag loop runs: Qt's own loop cancels on Escape only, the drop

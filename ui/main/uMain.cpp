@@ -34,12 +34,22 @@ namespace vesk {
 
 namespace {
 
+// The finder's paths: the file system's bytes here, UTF-8 on Windows (where Qt's 8-bit file
+// names would be the ANSI code page, which holds few scripts).
 std::string Encode(const QString& path) {
+#ifdef _WIN32
+    return path.toStdString();
+#else
     return QFile::encodeName(path).toStdString();
+#endif
 }
 
 QString Decode(const std::string& path) {
+#ifdef _WIN32
+    return QString::fromStdString(path);
+#else
     return QFile::decodeName(QByteArray::fromStdString(path));
+#endif
 }
 
 // The folder box's value when nothing is stored.

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <Qsci/qsciscintilla.h>
+#include <cstdint>
 
 namespace vesk {
 
@@ -91,7 +92,7 @@ void TDfmLexer::styleText(int start, int end) {
     if (FClasses.size() < length) FClasses.resize(length);
     TDfmTokenizer::Classify(FText.data(), length, inComment, FClasses.data());
     startStyling(start);
-    ed->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(length),
+    ed->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<std::uintptr_t>(length),
                       reinterpret_cast<const char*>(FClasses.data()));
 }
 

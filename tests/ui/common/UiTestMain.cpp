@@ -1,4 +1,4 @@
-// Runs window tests headless, with the program's settings in a temporary config folder.
+// Runs window tests headless, with the program's settings in a store of the test program's own.
 #include "UiTestMain.h"
 
 #include "VeskApplication.h"
@@ -12,7 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace vesk::test {
+
+#ifndef _WIN32
+
+namespace {
 
 QString SettingsFileName() {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, TVeskSettings::Organization,
@@ -20,13 +26,14 @@ QString SettingsFileName() {
         .fileName();
 }
 
+} // namespace
+
 void WriteSettingsFile(const QByteArray& ini) {
+    UnblockSettings();
     const QString name = SettingsFileName();
-    QFileInfo info(name);
-    if (info.isDir()) QDir(name).removeRecursively();
     QFile::remove(name);
     if (ini.isEmpty()) return;
-    QDir().mkpath(info.absolutePath());
+    QDir().mkpath(QFileInfo(name).absolutePath());
     QFile f(name);
     if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write settings file");
     f.write(ini);
@@ -37,12 +44,39 @@ QByteArray ReadSettingsFile() {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QVariant StoredValue(const QString& name) {
+    return QSettings(SettingsFileName(), QSettings::IniFormat).value(name);
+}
+
+void BlockSettings() {
+    // A folder where the settings file belongs cannot be written, not even by root.
+    QFile::remove(SettingsFileName());
+    if (!QDir().mkpath(SettingsFileName())) throw std::runtime_error("cannot block the settings");
+}
+
+void UnblockSettings() {
+    const QString name = SettingsFileName();
+    if (QFileInfo(name).isDir()) QDir(name).removeRecursively();
+}
+
+TOwnSettingsStore::TOwnSettingsStore() {
+    // QSettings keeps its INI files under the config folder.
+    auto* config = new QTemporaryDir;
+    qputenv("XDG_CONFIG_HOME", config->path().toLocal8Bit());
+    FRemove = [config] { delete config; };
+}
+
+TOwnSettingsStore::~TOwnSettingsStore() {
+    FRemove();
+}
+
+#endif
+
 } // namespace vesk::test
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const vesk::test::TOwnSettingsStore store;
     ::testing::InitGoogleTest(&argc, argv);
     vesk::TVeskApplication app(argc, argv);
     return RUN_ALL_TESTS();

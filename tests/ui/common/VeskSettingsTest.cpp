@@ -2,8 +2,6 @@
 #include "Exceptions.h"
 #include "UiTestMain.h"
 
-#include <QDir>
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,7 +9,9 @@
 namespace vesk {
 namespace {
 
+using test::BlockSettings;
 using test::ReadSettingsFile;
+using test::UnblockSettings;
 using test::WriteSettingsFile;
 
 class SettingsTest : public ::testing::Test {
@@ -85,6 +85,20 @@ TEST_P(StoredSwitchTest, ReadsOrFailsWithTheRegistryTexts) {
     }
 }
 
+#ifdef _WIN32
+// Values as another program may have left them in the registry key (see UiTestMain.h): a REG_SZ
+// of one character is 4 bytes, like a DWORD; data larger than that cannot be read as one.
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoredSwitchTest,
+    ::testing::Values(TStoredCase{"5", 5, nullptr}, TStoredCase{"0", 0, nullptr},
+                      TStoredCase{"-7", -7, nullptr}, TStoredCase{"4294967295", -1, nullptr},
+                      TStoredCase{"sz:1", std::nullopt, "Invalid data type for '%1'"},
+                      TStoredCase{"expand:1", std::nullopt, "Invalid data type for '%1'"},
+                      TStoredCase{"hex:01000000", std::nullopt, "Invalid data type for '%1'"},
+                      TStoredCase{"hex:01", std::nullopt, "Invalid data type for '%1'"},
+                      TStoredCase{"yes", std::nullopt, "Failed to get data for '%1'"},
+                      TStoredCase{"qword:1", std::nullopt, "Failed to get data for '%1'"}));
+#else
 INSTANTIATE_TEST_SUITE_P(
     Values, StoredSwitchTest,
     ::testing::Values(TStoredCase{"5", 5, nullptr}, TStoredCase{"0", 0, nullptr},
@@ -98,29 +112,42 @@ INSTANTIATE_TEST_SUITE_P(
                       TStoredCase{"1.5", std::nullopt, "Invalid data type for '%1'"},
                       TStoredCase{"1, 2", std::nullopt, "Invalid data type for '%1'"},
                       TStoredCase{"@ByteArray(\\x1)", std::nullopt, "Invalid data type for '%1'"}));
+#endif
 
 TEST_F(SettingsTest, StringOfAnotherTypeFails) {
-    for (const char* line : {"a, b", "@ByteArray(xyz)", "@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)"}) {
+#ifdef _WIN32
+    const char* const others[] = {"5", "qword:5", "hex:410042000000"};
+#else
+    const char* const others[] = {"a, b", "@ByteArray(xyz)",
+                                  "@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)"};
+#endif
+    for (const char* line : others) {
         WriteSettingsFile(QByteArray("[General]\nLastDirectory=") + line + "\n");
         EXPECT_EQ(Failure([&] { Settings.ReadString("LastDirectory"); }),
                   std::optional<std::string>("Invalid data type for 'LastDirectory'"))
             << line;
     }
+#ifdef _WIN32
+    // Environment references stay as they are.
+    WriteSettingsFile("[General]\nLastDirectory=expand:%TEMP%\\Forms\n");
+    EXPECT_EQ(Settings.ReadString("LastDirectory"), "%TEMP%\\Forms");
+#else
     // A quoted text with a comma is one string.
     WriteSettingsFile("[General]\nLastDirectory=\"a, b\"\n");
     EXPECT_EQ(Settings.ReadString("LastDirectory"), "a, b");
+#endif
 }
 
 TEST_F(SettingsTest, StoreThatCannotBeWrittenFailsWithTheValueName) {
-    // A folder where the settings file should be: nothing can be stored there, even by root.
-    WriteSettingsFile({});
-    ASSERT_TRUE(QDir().mkpath(test::SettingsFileName()));
+    BlockSettings();
     EXPECT_EQ(Failure([&] { Settings.WriteBool("Recursive", true); }),
               std::optional<std::string>("Failed to set data for 'Recursive'"));
     EXPECT_EQ(Failure([&] { Settings.WriteString("LastDirectory", "x"); }),
               std::optional<std::string>("Failed to set data for 'LastDirectory'"));
     // Nothing exists in a store that cannot be opened.
     EXPECT_FALSE(Settings.ValueExists("Recursive"));
+    EXPECT_EQ(Settings.ReadString("LastDirectory"), QString());
+    UnblockSettings();
 }
 
 } // namespace

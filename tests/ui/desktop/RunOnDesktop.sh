@@ -2,7 +2,29 @@
 # Runs a window test program on a private X server with a window manager, the way a person
 # meets the windows: real frames, captions, placement and drag and drop between programs.
 # Exits 77 (a skip for ctest) when the X server or the window manager is not installed.
+#
+#   RunOnDesktop.sh [--platform NAME] [--wine PREFIX WINESERVER] PROGRAM ARGUMENTS...
+#
+# Qt's platform is xcb unless named. With --wine the program runs in that wine prefix, whose
+# session (wineserver and desktop) must be one of this display: one that runs without it is
+# waited for first, and this one is waited for before the display goes.
 set -euo pipefail
+
+platform=xcb
+wineserver=""
+while [ $# -gt 0 ]; do
+    case $1 in
+    --platform) platform=$2; shift 2 ;;
+    --wine) export WINEPREFIX=$2; wineserver=$3; shift 3 ;;
+    *) break ;;
+    esac
+done
+end_wine_session() {
+    if [ -n "$wineserver" ] && ! timeout 60 "$wineserver" --wait; then
+        echo "the wine session of $WINEPREFIX did not end"
+        return 1
+    fi
+}
 
 for tool in Xvfb openbox xdotool xprop; do
     if ! command -v "$tool" >/dev/null; then
@@ -14,6 +36,7 @@ done
 work=$(mktemp -d)
 pids=()
 cleanup() {
+    end_wine_session || true
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -51,5 +74,6 @@ if ! wait_for 20 wm_ready; then
     exit 1
 fi
 
-export QT_QPA_PLATFORM=xcb
+end_wine_session
+export QT_QPA_PLATFORM=$platform
 "$@"

@@ -97,7 +97,7 @@ TEST_F(MainWindowTest, ScreenReadersMeetTheMainWindowByItsTexts) {
         rows.emplace_back(n.Name, n.State.checkable ? int(n.State.checked) : -1);
     }
     const std::vector<std::pair<QString, int>> expected = {
-        {tree.Root(), -1}, {"one.dfm", 1}, {tree.Root() + "sub/", -1}, {"two.dfm", 0}};
+        {tree.Root(), -1}, {"one.dfm", 1}, {tree.Path("sub/"), -1}, {"two.dfm", 0}};
     EXPECT_EQ(rows, expected);
 
     // The lines between the groups of controls are not announced at all.

@@ -22,10 +22,6 @@
 namespace vesk::test {
 namespace {
 
-QVariant Stored(const char* name) {
-    return QSettings(SettingsFileName(), QSettings::IniFormat).value(name);
-}
-
 TEST_F(MainWindowTest, ConvertMenuStartsFromTheSettingsAndStoresEachChoice) {
     const struct {
         const char* Ini;
@@ -52,11 +48,11 @@ TEST_F(MainWindowTest, ConvertMenuStartsFromTheSettingsAndStoresEachChoice) {
     Form->ConvertOptions->FormCodePageAction()->trigger();
     EXPECT_EQ(Form->Converter->Strings, TStringMode::Unicode);
     EXPECT_TRUE(Form->Converter->CodePageFromForm);
-    EXPECT_EQ(Stored("Strings").toString(), "unicode");
-    EXPECT_EQ(Stored("CodePageFromForm").toString(), "1");
+    EXPECT_EQ(StoredValue("Strings").toString(), "unicode");
+    EXPECT_EQ(StoredValue("CodePageFromForm").toString(), "1");
     Form->ConvertOptions->SystemCodePageAction()->trigger();
     EXPECT_FALSE(Form->Converter->CodePageFromForm);
-    EXPECT_EQ(Stored("CodePageFromForm").toString(), "0");
+    EXPECT_EQ(StoredValue("CodePageFromForm").toString(), "0");
 }
 
 TEST_F(MainWindowTest, RightClickOpensTheMenuAndAClickStillConverts) {

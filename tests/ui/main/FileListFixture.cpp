@@ -16,9 +16,9 @@ void FileListTest::SetUp() {
     Create();
     Search(Tree->Root());
     const QString r = Tree->Root();
-    ASSERT_EQ(RowPaths(), QStringList({r + "f1.dfm", r + "f2.dfm", r + "sub/s1.dfm",
-                                       r + "sub/s2.dfm", r + "sub/s3.dfm"}));
-    ASSERT_EQ(Headers(), QStringList({r, r + "sub/"}));
+    ASSERT_EQ(RowPaths(), QStringList({r + "f1.dfm", r + "f2.dfm", Tree->Path("sub/s1.dfm"),
+                                       Tree->Path("sub/s2.dfm"), Tree->Path("sub/s3.dfm")}));
+    ASSERT_EQ(Headers(), QStringList({r, Tree->Path("sub/")}));
 }
 
 QWidget* FileListTest::Viewport() const {

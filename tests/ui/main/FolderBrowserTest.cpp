@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 #include "TestTree.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,7 +28,8 @@ TEST_F(MainWindowTest, BrowserAnswersBadNamesAndSearchesThePickedFolder) {
             if (!browser || !browser->isVisible()) return;
             if (stage == 0) {
                 title = browser->windowTitle();
-                shownFolder = browser->directory().absolutePath() + "/";
+                shownFolder = QDir::toNativeSeparators(browser->directory().absolutePath()) +
+                              QDir::separator();
                 const QRect screen = browser->screen()->availableGeometry();
                 centred =
                     (browser->frameGeometry().center() - screen.center()).manhattanLength() <= 2;
@@ -51,7 +53,7 @@ TEST_F(MainWindowTest, BrowserAnswersBadNamesAndSearchesThePickedFolder) {
     EXPECT_EQ(Requests[0].Icon, QMessageBox::Critical);
     EXPECT_EQ(Requests[0].Buttons, QMessageBox::Ok);
     // OK puts the path with its separator into the folder box and searches at once.
-    EXPECT_EQ(Form->edDirectory->text(), tree.Root() + "sub/");
+    EXPECT_EQ(Form->edDirectory->text(), tree.Path("sub/"));
     EXPECT_EQ(Form->StatusPanels[0]->text(), "2 file found in 1 folders.");
 }
 
@@ -88,10 +90,12 @@ TEST_F(MainWindowTest, PickingAFileOrTheShownFolderItself) {
             },
             [&] { Form->btnDirectory->click(); });
         // A file goes into the box like a folder; the search then refuses it.
-        EXPECT_EQ(Form->edDirectory->text(), tree.Root() + "sub/" + typed + (*typed ? "/" : ""));
+        EXPECT_EQ(Form->edDirectory->text(),
+                  tree.Path("sub/") + typed +
+                      (*typed ? QString(TfrmMain::PathDelimiter()) : QString()));
     }
     ASSERT_EQ(Requests.size(), 1u);
-    EXPECT_EQ(Requests[0].Text, "Directory " + tree.Root() + "sub/one.dfm/ not exists.");
+    EXPECT_EQ(Requests[0].Text, "Directory " + tree.Path("sub/one.dfm/") + " not exists.");
 }
 
 } // namespace

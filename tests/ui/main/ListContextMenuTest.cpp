@@ -4,6 +4,7 @@
 
 #include "FileListModel.h"
 #include "ListContextMenu.h"
+#include "ShellExceptions.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -16,6 +17,10 @@
 #include <QTreeView>
 
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace vesk::test {
 namespace {
@@ -81,9 +86,16 @@ TEST_F(ListContextMenuTest, MenuTakesAllSelectedPathsInRowOrder) {
     MouseRequest(pointer);
     EXPECT_EQ(Form->focusWidget(), Form->ListView1) << "the list takes the focus first";
     KeyboardRequest();
+#ifdef _WIN32
+    // Windows itself turns Shift+F10 into the keyboard request above (WM_CONTEXTMENU); offscreen
+    // nothing does, so the keys are pressed only in the desktop test under wine.
+    const size_t requests = 2;
+#else
     QTest::keyClick(Form->ListView1, Qt::Key_F10, Qt::ShiftModifier);
+    const size_t requests = 3;
+#endif
 
-    ASSERT_EQ(Menus.size(), 3u);
+    ASSERT_EQ(Menus.size(), requests);
     for (size_t i = 0; i < Menus.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(Menus[i].Paths, expected);
@@ -92,7 +104,9 @@ TEST_F(ListContextMenuTest, MenuTakesAllSelectedPathsInRowOrder) {
     EXPECT_EQ(Menus[0].Point, pointer);
     // The menu key and Shift+F10 open it on the first selected row, where the pointer is not.
     ExpectOnRowBand(Menus[1].Point, 2);
-    EXPECT_EQ(Menus[2].Point, Menus[1].Point);
+    if (requests > 2) {
+        EXPECT_EQ(Menus[2].Point, Menus[1].Point);
+    }
     EXPECT_EQ(SelectedRows(), std::set<int>({2, 3, 4}));
 }
 
@@ -128,6 +142,23 @@ TEST_F(ListContextMenuTest, KeyboardRequestNeedsTheFirstSelectedRowInView) {
     }
 }
 
+#ifdef _WIN32
+// With the shell's own menu: a file deleted since the search is reported once, with the
+// system's text for a file not found, and no menu opens. The menu itself is a native popup,
+// which the desktop test under wine opens.
+TEST_F(ListContextMenuTest, ShellMenuReportsAVanishedFile) {
+    Form->ContextMenu->SetShowMenu({});
+    Click(2);
+    Click(3, Qt::ControlModifier);
+    ASSERT_TRUE(QFile::remove(PathOf(3)));
+    MouseRequest(RowPoint(2));
+    ASSERT_EQ(Requests.size(), 1u);
+    EXPECT_EQ(Requests[0].Icon, QMessageBox::Critical);
+    EXPECT_EQ(Requests[0].Text,
+              TDialogs::ErrorText(QString::fromUtf8(
+                  EOleSysError(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)).what())));
+}
+#else
 // With the shell's own menu: a file deleted since the search is reported once and no menu
 // opens; with every file present the menu opens at the request's point.
 TEST_F(ListContextMenuTest, ShellMenuOpensAtThePointOrReportsAVanishedFile) {
@@ -160,6 +191,7 @@ TEST_F(ListContextMenuTest, ShellMenuOpensAtThePointOrReportsAVanishedFile) {
     EXPECT_EQ(Requests[0].Icon, QMessageBox::Critical);
     EXPECT_TRUE(Requests[0].Text.contains(PathOf(3))) << Requests[0].Text.toStdString();
 }
+#endif
 
 } // namespace
 } // namespace vesk::test

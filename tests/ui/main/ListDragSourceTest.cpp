@@ -4,6 +4,8 @@
 
 #include "FileListModel.h"
 #include "ListDragSource.h"
+#include "PresentedFiles.h"
+#include "ShellExceptions.h"
 
 #include <QFile>
 #include <QMimeData>
@@ -17,7 +19,7 @@ namespace {
 
 struct TRecordedDrag {
     QList<QUrl> Urls;
-    QStringList Formats;
+    bool OffersFileList;
     Qt::DropActions Actions;
     QWidget* Source;
     bool ButtonHeld;
@@ -30,7 +32,7 @@ protected:
         FileListTest::SetUp();
         Form->DragSource->SetRunDrag(
             [this](TFilesDataObject data, Qt::DropActions actions, QWidget* source) {
-                Drags.push_back({data->urls(), data->formats(), actions, source,
+                Drags.push_back({PresentedFiles(data), OffersFileList(data), actions, source,
                                  Form->DragSource->ButtonHeld(), SelectedRows()});
             });
         // Two rows of the second group, the later one selected first.
@@ -68,7 +70,7 @@ TEST_F(ListDragSourceTest, DragStartsAtFourPixelsOnEitherAxis) {
         if (c.Drags) {
             const TRecordedDrag& drag = Drags[0];
             EXPECT_EQ(drag.Urls, UrlsOf({2, 4}));
-            EXPECT_TRUE(drag.Formats.contains("text/uri-list"));
+            EXPECT_TRUE(drag.OffersFileList);
             EXPECT_EQ(drag.Actions, Qt::DropActions(Qt::CopyAction));
             EXPECT_EQ(drag.Source, Form->ListView1);
             EXPECT_FALSE(drag.ButtonHeld) << "the release reaches the list before the drag";
@@ -132,7 +134,14 @@ TEST_F(ListDragSourceTest, VanishedFileReportsOnceAndStartsNoDrag) {
     EXPECT_TRUE(Drags.empty());
     ASSERT_EQ(Requests.size(), 1u);
     EXPECT_EQ(Requests[0].Icon, QMessageBox::Critical);
+#ifdef _WIN32
+    // The shell names no file: its text for a file not found.
+    EXPECT_EQ(Requests[0].Text,
+              TDialogs::ErrorText(QString::fromUtf8(
+                  EOleSysError(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)).what())));
+#else
     EXPECT_TRUE(Requests[0].Text.contains(PathOf(4))) << Requests[0].Text.toStdString();
+#endif
     EXPECT_EQ(SelectedRows(), std::set<int>({2, 4}));
 }
 

@@ -39,9 +39,9 @@ TEST_F(MainWindowTest, SearchListsFormsInFolderGroups) {
     Search(tree.Root());
     const QString r = tree.Root();
 
-    EXPECT_EQ(Headers(), QStringList({r, r + "sub/", r + "sub/deeper/"}));
-    EXPECT_EQ(RowPaths(), QStringList({r + ".hidden.dfm", r + "main.dfm", r + "sub/a.dfm",
-                                       r + "sub/B.DFM", r + "sub/deeper/z.dfm"}));
+    EXPECT_EQ(Headers(), QStringList({r, tree.Path("sub/"), tree.Path("sub/deeper/")}));
+    EXPECT_EQ(RowPaths(), QStringList({r + ".hidden.dfm", r + "main.dfm", tree.Path("sub/a.dfm"),
+                                       tree.Path("sub/B.DFM"), tree.Path("sub/deeper/z.dfm")}));
     EXPECT_EQ(CountLine(), "5 file found in 3 folders.");
     EXPECT_TRUE(Requests.empty());
 
@@ -162,9 +162,9 @@ TEST_F(MainWindowTest, NonRecursiveSearchListsTheFolderOnly) {
     MakeTree(tree);
     Create();
     Form->chkRecursive->setChecked(false);
-    Search(tree.Root() + "sub/");
-    EXPECT_EQ(Headers(), QStringList{tree.Root() + "sub/"});
-    EXPECT_EQ(RowPaths(), QStringList({tree.Root() + "sub/a.dfm", tree.Root() + "sub/B.DFM"}));
+    Search(tree.Path("sub/"));
+    EXPECT_EQ(Headers(), QStringList{tree.Path("sub/")});
+    EXPECT_EQ(RowPaths(), QStringList({tree.Path("sub/a.dfm"), tree.Path("sub/B.DFM")}));
     EXPECT_EQ(CountLine(), "2 file found in 1 folders.");
 
     // A new search replaces the list, check marks and all.
@@ -173,6 +173,21 @@ TEST_F(MainWindowTest, NonRecursiveSearchListsTheFolderOnly) {
     EXPECT_EQ(Form->FileList->RowCount(), 0);
     EXPECT_EQ(Form->FileList->GroupCount(), 0);
     EXPECT_EQ(CountLine(), "0 file found in 0 folders.");
+}
+
+TEST_F(MainWindowTest, FoldersAndNamesInAnyScriptAreSearchedAndListed) {
+    // A Cyrillic folder and a Korean file name: no one ANSI code page holds both.
+    const QString folder = QString::fromUtf8("\xD0\xA4\xD0\xBE\xD1\x80\xD0\xBC\xD1\x8B/");
+    const QString name = QString::fromUtf8("\xED\x95\x9C\xEA\xB5\xAD.dfm");
+    TTestTree tree;
+    tree.File(folder + name);
+    Create();
+    for (const QString& start : {tree.Root(), tree.Path(folder)}) {
+        Search(start);
+        EXPECT_TRUE(Requests.empty());
+        EXPECT_EQ(Headers(), QStringList{tree.Path(folder)});
+        EXPECT_EQ(RowPaths(), QStringList{tree.Path(folder + name)});
+    }
 }
 
 TEST_F(MainWindowTest, FailureDuringTheWalkStillRestoresTheWindow) {

@@ -6,18 +6,22 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QSettings>
 
 namespace vesk::test {
 namespace {
 
+// The folder box's text when nothing is stored.
 QString Home() {
+#ifdef _WIN32
+    return "C:\\";
+#else
     return QDir::homePath() + "/";
+#endif
 }
 
 // The values as the store holds them now, read without the program's own layer.
 QVariant Stored(const char* name) {
-    return QSettings(SettingsFileName(), QSettings::IniFormat).value(name);
+    return StoredValue(name);
 }
 
 TEST_F(MainWindowTest, FirstRunStartsAtHomeWithBothSwitchesAndStoresThem) {
@@ -30,13 +34,17 @@ TEST_F(MainWindowTest, FirstRunStartsAtHomeWithBothSwitchesAndStoresThem) {
     EXPECT_EQ(Stored("LastDirectory").toString(), Home());
     EXPECT_EQ(Stored("Recursive").toString(), "1");
     EXPECT_EQ(Stored("Backup").toString(), "1");
+#ifdef _WIN32
+    // The registry's types: switches as DWORDs, the folder as a string (see UiTestMain.h).
+    EXPECT_EQ(ReadSettingsFile(), "[General]\nBackup=1\nLastDirectory=sz:C:\\\nRecursive=1\n");
+#endif
     EXPECT_TRUE(Requests.empty());
 }
 
 struct TRestoreCase {
     const char* Name;
     const char* Ini;
-    const char* Folder; // "~" stands for the home folder with its separator
+    const char* Folder; // "~" stands for the text shown when nothing is stored
     bool Recursive;
     bool Backup;
     const char* Error; // the error box's text, or nullptr
@@ -66,6 +74,28 @@ TEST_P(RestoreTest, FolderAndSwitchesComeFromTheStore) {
     EXPECT_TRUE(Form->isVisible()); // the window opens however reading went
 }
 
+#ifdef _WIN32
+// Registry values (see UiTestMain.h). Only a backslash ends a folder.
+INSTANTIATE_TEST_SUITE_P(
+    Stored, RestoreTest,
+    ::testing::Values(
+        TRestoreCase{"NoSeparator", "[General]\nLastDirectory=D:\\Work\nRecursive=5\nBackup=0\n",
+                     "D:\\Work\\", true, false, nullptr},
+        TRestoreCase{"WithSeparator", "[General]\nLastDirectory=D:\\Work\\\nRecursive=0\n",
+                     "D:\\Work\\", false, true, nullptr},
+        TRestoreCase{"SlashIsNoSeparator", "[General]\nLastDirectory=D:/Work/\n", "D:/Work/\\",
+                     true, true, nullptr},
+        TRestoreCase{"EmptyFolder", "[General]\nLastDirectory=\nBackup=1\n", "~", true, true,
+                     nullptr},
+        TRestoreCase{"FolderOfWrongType", "[General]\nLastDirectory=7\nRecursive=0\nBackup=0\n",
+                     "edDirectory", true, true, "Invalid data type for 'LastDirectory'"},
+        TRestoreCase{"SwitchOfWrongType",
+                     "[General]\nLastDirectory=C:\\\nRecursive=sz:1\nBackup=0\n", "C:\\", true,
+                     true, "Invalid data type for 'Recursive'"},
+        TRestoreCase{"SwitchTooLarge", "[General]\nRecursive=0\nBackup=qword:1\n", "~", false, true,
+                     "Failed to get data for 'Backup'"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+#else
 INSTANTIATE_TEST_SUITE_P(
     Stored, RestoreTest,
     ::testing::Values(
@@ -86,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRestoreCase{"SwitchTooLarge", "[General]\nRecursive=0\nBackup=8589934592\n", "~", false,
                      true, "Failed to get data for 'Backup'"}),
     [](const auto& info) { return std::string(info.param.Name); });
+#endif
 
 TEST_F(MainWindowTest, TypedFolderIsStoredUnchangedOnClose) {
     TTestTree tree;
@@ -100,7 +131,7 @@ TEST_F(MainWindowTest, TypedFolderIsStoredUnchangedOnClose) {
     EXPECT_EQ(Stored("Backup").toString(), "1");
 
     Create(ReadSettingsFile());
-    EXPECT_EQ(Form->edDirectory->text(), typed + "/");
+    EXPECT_EQ(Form->edDirectory->text(), typed + TfrmMain::PathDelimiter());
     EXPECT_FALSE(Form->chkRecursive->isChecked());
 }
 
@@ -110,18 +141,20 @@ TEST_F(MainWindowTest, FolderFromTheCommandLineIsStoredOnlyOnClose) {
     tree.Folder("Given");
     Create("[General]\nLastDirectory=/\n");
     const QString given = tree.Root() + "Given";
+    const QString shown = given + TfrmMain::PathDelimiter();
     Form->StartInFolder(given);
-    EXPECT_EQ(Form->edDirectory->text(), given + "/");
+    EXPECT_EQ(Form->edDirectory->text(), shown);
     EXPECT_EQ(Stored("LastDirectory").toString(), "/");
     Destroy();
-    EXPECT_EQ(Stored("LastDirectory").toString(), given + "/");
+    EXPECT_EQ(Stored("LastDirectory").toString(), shown);
 
     // One that does not exist is shown, as typed, and keeps the stored folder.
     Create(ReadSettingsFile());
-    Form->StartInFolder("/no/such/folder/");
-    EXPECT_EQ(Form->edDirectory->text(), "/no/such/folder/");
+    const QString missing = QDir::toNativeSeparators("/no/such/folder/");
+    Form->StartInFolder(missing);
+    EXPECT_EQ(Form->edDirectory->text(), missing);
     Destroy();
-    EXPECT_EQ(Stored("LastDirectory").toString(), given + "/");
+    EXPECT_EQ(Stored("LastDirectory").toString(), shown);
 }
 
 TEST_F(MainWindowTest, FolderThatDoesNotExistKeepsTheStoredOne) {
@@ -136,9 +169,7 @@ TEST_F(MainWindowTest, FolderThatDoesNotExistKeepsTheStoredOne) {
 
 TEST_F(MainWindowTest, StoreThatCannotBeWrittenShowsOneErrorAndTheProgramEnds) {
     Create();
-    // A folder where the settings file belongs cannot be written, not even by root.
-    WriteSettingsFile({});
-    ASSERT_TRUE(QDir().mkpath(SettingsFileName()));
+    BlockSettings();
     Destroy();
     ASSERT_EQ(Requests.size(), 1u);
     EXPECT_EQ(Requests[0].Text, "Failed to set data for 'LastDirectory'");
@@ -147,10 +178,10 @@ TEST_F(MainWindowTest, StoreThatCannotBeWrittenShowsOneErrorAndTheProgramEnds) {
     // A folder box that names no folder keeps the stored folder: the first write is then
     // the switch, and the error names it.
     Requests.clear();
-    QDir(SettingsFileName()).removeRecursively();
+    UnblockSettings();
     Create();
     Form->edDirectory->setText("/no/such/folder/");
-    ASSERT_TRUE(QDir().mkpath(SettingsFileName()));
+    BlockSettings();
     Destroy();
     ASSERT_EQ(Requests.size(), 1u);
     EXPECT_EQ(Requests[0].Text, "Failed to set data for 'Recursive'");

@@ -11,6 +11,13 @@ namespace {
 
 TEST(StartArgumentsTest, TakesTheVersionOptionAndTheFirstFolder) {
     const QString here = QDir::currentPath();
+#ifdef _WIN32
+    const QString root = "D:/srv/";
+#else
+    const QString root = "/srv/";
+#endif
+    // The folder comes back in the system's own form.
+    const auto native = [](const QString& path) { return QDir::toNativeSeparators(path); };
     const struct {
         QStringList Arguments;
         bool Version;
@@ -18,13 +25,13 @@ TEST(StartArgumentsTest, TakesTheVersionOptionAndTheFirstFolder) {
         QString Error;
     } cases[] = {
         {{}, false, "", ""},
-        {{"/srv/work"}, false, "/srv/work", ""},
-        {{"/srv/a", "/srv/b"}, false, "/srv/a", ""},
-        {{"sub/dir"}, false, here + "/sub/dir", ""},
+        {{root + "work"}, false, native(root + "work"), ""},
+        {{root + "a", root + "b"}, false, native(root + "a"), ""},
+        {{"sub/dir"}, false, native(here + "/sub/dir"), ""},
         {{"--version"}, true, "", ""},
-        {{"/srv/a", "-V"}, true, "", ""},
-        {{"--", "-V"}, false, here + "/-V", ""},
-        {{"--bogus", "/srv/a"}, false, "/srv/a", "unknown option '--bogus'"},
+        {{root + "a", "-V"}, true, "", ""},
+        {{"--", "-V"}, false, native(here + "/-V"), ""},
+        {{"--bogus", root + "a"}, false, native(root + "a"), "unknown option '--bogus'"},
         {{"--bogus", "--version"}, true, "", ""},
     };
     for (const auto& c : cases) {

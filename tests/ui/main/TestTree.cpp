@@ -13,15 +13,19 @@ TTestTree::TTestTree() {
 }
 
 QString TTestTree::Root() const {
-    return FDir.path() + "/";
+    return QDir::toNativeSeparators(FDir.path()) + QDir::separator();
+}
+
+QString TTestTree::Path(const QString& rel) const {
+    return Root() + QDir::toNativeSeparators(rel);
 }
 
 void TTestTree::Folder(const QString& rel) const {
-    if (!QDir().mkpath(Root() + rel)) throw std::runtime_error("cannot make a folder");
+    if (!QDir().mkpath(Path(rel))) throw std::runtime_error("cannot make a folder");
 }
 
 void TTestTree::File(const QString& rel, qint64 size, const QDateTime& written) const {
-    const QString path = Root() + rel;
+    const QString path = Path(rel);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray(size, 'x')) != size)

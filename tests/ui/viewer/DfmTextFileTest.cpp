@@ -3,11 +3,16 @@
 #include "FileReplacement.h"
 
 #include "Exceptions.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace vesk {
 namespace {
@@ -31,6 +36,9 @@ TEST_P(Decode, MarksCodePageLineEndsAndNul) {
 }
 
 using enum TTextEncoding;
+using test::CreateFileLink;
+using test::IsFileLink;
+using test::NoSuchFileText;
 
 const TDecodeCase DecodeCases[] = {
     {"utf8_mark",
@@ -113,7 +121,7 @@ TEST(DfmTextFile, ReadAndWriteFailuresNameTheFile) {
         ADD_FAILURE() << "no failure";
     } catch (const EFOpenError& e) {
         EXPECT_EQ(e.Message(),
-                  "Cannot open file \"" + missing.string() + "\". No such file or directory");
+                  "Cannot open file \"" + missing.string() + "\". " + NoSuchFileText());
     }
     const std::filesystem::path nowhere = missing / "form.dfm";
     try {
@@ -133,6 +141,15 @@ TEST(DfmTextFile, WriteKeepsTheFileMode) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("old\r\n");
     file.close();
+#ifdef _WIN32
+    // Windows has no mode bits; the attributes a user sets stay.
+    const std::wstring wide = name.toStdWString();
+    ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    TDfmTextFile::Write(name.toStdWString(), u"new\r\n", 1252);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "new\r\n");
+    EXPECT_NE(GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+#else
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     TDfmTextFile::Write(name.toStdString(), u"new\r\n", 1252);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -141,6 +158,7 @@ TEST(DfmTextFile, WriteKeepsTheFileMode) {
     const QFile::Permissions userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
     EXPECT_EQ(file.permissions() & ~userBits,
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+#endif
 }
 
 TEST(DfmTextFile, WriteThroughALinkKeepsTheLink) {
@@ -150,9 +168,12 @@ TEST(DfmTextFile, WriteThroughALinkKeepsTheLink) {
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    ASSERT_TRUE(QFile::link(target, link));
+    // A symbolic link, not the shortcut QFile::link makes on Windows.
+    if (!CreateFileLink(target.toStdWString(), link.toStdWString()))
+        GTEST_SKIP() << "no symbolic links here (Windows without the right to make "
+                        "them, wine)";
     TDfmTextFile::Write(link.toStdString(), u"end\r\n", 1252);
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(IsFileLink(link.toStdWString()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "end\r\n");
 }

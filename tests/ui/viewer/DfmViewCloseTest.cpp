@@ -5,7 +5,6 @@
 #include "VeskSettings.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QPointer>
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
@@ -80,7 +79,8 @@ TEST_F(ViewerTest, MaximisedViewerReopensMaximised) {
 }
 
 TEST_F(ViewerTest, WrongPlacementTypeReportsAndKeepsEarlierValues) {
-    WriteSettingsFile("[General]\nTfrmDfmView.WindowState=2\nTfrmDfmView.Left=wide\n"
+    // One letter: the registry's string of it takes the 4 bytes of a DWORD.
+    WriteSettingsFile("[General]\nTfrmDfmView.WindowState=2\nTfrmDfmView.Left=w\n"
                       "TfrmDfmView.Width=300\n");
     TfrmDfmView* viewer = ShowDfmView();
     QApplication::processEvents();
@@ -93,11 +93,11 @@ TEST_F(ViewerTest, WrongPlacementTypeReportsAndKeepsEarlierValues) {
 TEST_F(ViewerTest, FailedPlacementWriteStillClosesTheViewer) {
     TfrmDfmView* viewer = ShowDfmView();
     QPointer<TfrmDfmView> guard(viewer);
-    // A folder where the settings file belongs: every write fails.
-    QDir().mkpath(SettingsFileName());
+    // Every write fails.
+    BlockSettings();
     EXPECT_TRUE(viewer->close());
     FlushDeletes();
-    QDir(SettingsFileName()).removeRecursively();
+    UnblockSettings();
     ASSERT_EQ(Asked.size(), 1u);
     EXPECT_EQ(Asked[0].Text, "Failed to set data for 'TfrmDfmView.WindowState'");
     EXPECT_EQ(frmDfmView, nullptr);

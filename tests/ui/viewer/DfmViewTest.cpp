@@ -3,6 +3,7 @@
 
 #include "CodePage.h"
 #include "Exceptions.h"
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QDir>
@@ -12,6 +13,10 @@
 #include <QTest>
 #include <QToolButton>
 #include <Qsci/qsciscintilla.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace vesk::test {
 namespace {
@@ -169,7 +174,7 @@ TEST_F(ViewerTest, FailedReadKeepsNameAndTextTogether) {
         ADD_FAILURE() << "no failure";
     } catch (const EFOpenError& e) {
         EXPECT_EQ(e.Message(),
-                  "Cannot open file \"" + missing.toStdString() + "\". No such file or directory");
+                  "Cannot open file \"" + missing.toStdString() + "\". " + NoSuchFileText());
     }
     EXPECT_EQ(viewer->FileName(), a);
     EXPECT_EQ(viewer->windowTitle(), a);
@@ -234,6 +239,10 @@ TEST_F(ViewerTest, NewViewerIsCaptionedByItsNameUntilAFileIsSet) {
 }
 
 TEST_F(ViewerTest, CodePageFollowsTheLocale) {
+#ifdef _WIN32
+    // The system's ANSI code page, whatever the environment says.
+    EXPECT_EQ(TfrmDfmView().CodePage(), GetACP());
+#else
     const QByteArray saved = qgetenv("LC_ALL");
     qputenv("LC_ALL", "ko_KR.UTF-8");
     TfrmDfmView viewer;
@@ -242,6 +251,7 @@ TEST_F(ViewerTest, CodePageFollowsTheLocale) {
     else
         qputenv("LC_ALL", saved);
     EXPECT_EQ(viewer.CodePage(), 949u);
+#endif
 }
 
 TEST_F(ViewerTest, ToolbarButtonsFollowTheirActions) {
