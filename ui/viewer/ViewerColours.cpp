@@ -43,8 +43,8 @@ QColor TViewerColours::Readable(const QColor& wanted, const QColor& paper, doubl
     if (Contrast(wanted, paper) >= minimum) return wanted;
     // Away from the paper's lightness first; the colour reads best there.
     const double from = wanted.lightnessF();
-    for (const double to : IsDark(paper) ? std::initializer_list<double>{1.0, 0.0}
-                                         : std::initializer_list<double>{0.0, 1.0}) {
+    const double away = IsDark(paper) ? 1.0 : 0.0;
+    for (const double to : {away, 1.0 - away}) {
         if (Contrast(AtLightness(wanted, to), paper) < minimum) continue;
         // The least change of lightness that reads.
         double near = from, far = to;
