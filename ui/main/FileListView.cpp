@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QToolTip>
 
 namespace vesk {
@@ -73,6 +74,21 @@ void TFileListView::SetColumnWidths(const std::vector<int>& widths, int designWi
     FFitting = false;
     FFirstWidth = widths.empty() ? 0 : widths[0];
     FitFirstColumn();
+}
+
+int TFileListView::RowHeight() const {
+    // What the delegate asks of the style for such a row; the picture's place counts, not
+    // what it shows.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration |
+                       QStyleOptionViewItem::HasCheckIndicator;
+    option.text = QStringLiteral("Xg");
+    QPixmap picture(iconSize());
+    picture.fill(Qt::transparent);
+    option.icon = QIcon(picture);
+    option.decorationSize = iconSize();
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
 }
 
 int TFileListView::Added() const {

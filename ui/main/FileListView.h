@@ -24,6 +24,9 @@ public:
     // column by hand is kept, plus whatever the view grows beyond the design.
     void SetColumnWidths(const std::vector<int>& widths, int designWidth);
 
+    // The height of a file's row, with its check box and picture, before the list holds any.
+    int RowHeight() const;
+
 signals:
     // Enter or Return on the list.
     void OpenRequested();

@@ -170,13 +170,14 @@ void TfrmMain::CreateControls() {
 
 QSize TfrmMain::MinimumClient() const {
     // The long label keeps clear of the line that starts the controls kept at the right edge,
-    // and the list shows its header and a few rows.
+    // and the list shows its header and four rows.
     const int right = DesignClient.width() - Bevel2->x();
-    const int rows =
-        ListView1->header()->sizeHint().height() + 4 * ListView1->fontMetrics().height();
+    const auto* list = static_cast<const TFileListView*>(ListView1);
+    const int listHeight =
+        2 * list->frameWidth() + list->header()->sizeHint().height() + 4 * list->RowHeight();
     return QSize(
         qMax(Label1->x() + Label1->width() + 4 + right, StatusBar1->minimumSizeHint().width()),
-        62 + rows + 8 + 3 + StatusBarHeight);
+        62 + listHeight + 3 + StatusBarHeight);
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,7 @@
 // The main window's controls: names, captions, places, the edges they keep and the tab order.
 #include "FileListModel.h"
 #include "MainWindowFixture.h"
+#include "TestTree.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -157,9 +158,17 @@ TEST_F(MainWindowTest, MinimumSizeKeepsEveryControlReadable) {
             EXPECT_FALSE(drawn[i].second.intersects(drawn[j].second))
                 << drawn[i].first << " over " << drawn[j].first;
 
+    // Rows are as high as their check box and picture need, more than a line of text.
+    TTestTree tree;
+    for (int i = 0; i < 6; ++i)
+        tree.File(QString("forms/Form%1.dfm").arg(i));
+    Search(tree.Path("forms"));
+    ASSERT_EQ(Form->FileList->RowCount(), 6);
     QTreeView* list = Form->ListView1;
-    EXPECT_GE(list->viewport()->height() - list->header()->height(),
-              3 * list->fontMetrics().height());
+    int whole = 0;
+    for (QModelIndex row = list->indexAt(QPoint(1, 1)); row.isValid(); row = list->indexBelow(row))
+        if (list->viewport()->rect().contains(list->visualRect(row))) ++whole;
+    EXPECT_GE(whole, 4) << "the header and four rows";
     for (const QSize size : {minimum, QSize(798, 589)}) {
         Form->resize(size);
         EXPECT_GE(Form->StatusPanels[1]->width(), Form->StatusPanels[1]->sizeHint().width())
