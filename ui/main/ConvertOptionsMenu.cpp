@@ -70,9 +70,12 @@ void TConvertOptionsMenu::AttachTo(QPushButton* button) {
     button->setToolTip("Right-click, Shift+F10 or the menu key: how the text is written");
     connect(button, &QWidget::customContextMenuRequested, this,
             [this, button](const QPoint& at) { popup(button->mapToGlobal(at)); });
-    // The menu key comes as a context-menu request on every platform; Shift+F10, the other
-    // key for it, only on Windows.
+    // The menu key comes as a context-menu request on every platform. Shift+F10, the other key
+    // for it, too on Windows, where the system makes the request and Qt hands on no key press;
+    // elsewhere the press is turned into the request here.
+#ifndef _WIN32
     button->installEventFilter(this);
+#endif
 }
 
 bool TConvertOptionsMenu::eventFilter(QObject* watched, QEvent* event) {
