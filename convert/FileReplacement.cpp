@@ -235,6 +235,14 @@ bool TFileReplacement::InProgress(const fs::path& path) {
     }
 }
 
+bool TFileReplacement::TemporaryLeftOver(const fs::path& path) {
+    const fs::path temporary = WithSuffix(path, TemporarySuffix);
+    TFileIdentity before, after;
+    return system::IdentityAt(temporary, before) && !InProgress(path) &&
+           system::IdentityAt(temporary, after) && before.Device == after.Device &&
+           before.Inode == after.Inode;
+}
+
 void TFileReplacement::SettleOnSignal() noexcept {
     Stopping.store(true);
     const std::uint64_t busyHere = BusyByThisThread();

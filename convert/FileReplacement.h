@@ -107,6 +107,11 @@ public:
     // the files beside it are its own and not left over.
     static bool InProgress(const std::filesystem::path& path);
 
+    // Whether the temporary file beside the form at path was left by an interrupted run: it
+    // stands there while no run holds the form, and is the same file before and after that
+    // look (a run that ends or starts in between renames or makes a new one).
+    static bool TemporaryLeftOver(const std::filesystem::path& path);
+
     // Settles the replacements still under way in this process, for a signal that ends it:
     // removes their temporary files, except where the old file has been moved to its backup
     // name (file systems without hard links): there the new file takes the name, or failing
