@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 
 namespace vesk::bench {
 
-TFinderBenchTree::TFinderBenchTree(int folders, int files, int formFiles, int maxDepth)
+TFinderBenchTree::TFinderBenchTree(int folders, int files, int formFiles, int maxDepth,
+                                   const std::string& form)
     : FFormFiles(formFiles) {
     std::string tmpl = (fs::temp_directory_path() / "vesk-bench-tree-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make the scratch folder");
@@ -47,7 +48,9 @@ TFinderBenchTree::TFinderBenchTree(int folders, int files, int formFiles, int ma
         const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0) throw std::runtime_error("cannot create " + path);
         // A few bytes so that sizes differ.
-        const std::string body(static_cast<std::size_t>(i % 17), 'x');
+        const std::string body = i < formFiles && !form.empty()
+                                     ? form
+                                     : std::string(static_cast<std::size_t>(i % 17), 'x');
         if (!body.empty() && write(fd, body.data(), body.size()) < 0) {
             close(fd);
             throw std::runtime_error("cannot write " + path);

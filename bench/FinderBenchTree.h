@@ -7,7 +7,9 @@ namespace vesk::bench {
 
 class TFinderBenchTree {
 public:
-    TFinderBenchTree(int folders, int files, int formFiles, int maxDepth);
+    // Form files hold form when it is given, else a few bytes like the other files.
+    TFinderBenchTree(int folders, int files, int formFiles, int maxDepth,
+                     const std::string& form = {});
     ~TFinderBenchTree();
     TFinderBenchTree(const TFinderBenchTree&) = delete;
     TFinderBenchTree& operator=(const TFinderBenchTree&) = delete;

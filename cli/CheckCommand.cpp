@@ -4,7 +4,7 @@
 #include "ConvertDfmToText.h"
 #include "Exceptions.h"
 #include "FileMessage.h"
-#include "FormFile.h"
+#include "FormFileHead.h"
 #include "FormInput.h"
 #include "FormPaths.h"
 #include "GitAttributes.h"
@@ -55,14 +55,14 @@ int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     }
     for (const std::string& path : files) {
         try {
-            const auto input = OpenInput(path, options.StandardInput);
-            if (DetectDfmFormatStrictly(*input) == dfBinary) {
+            TFormFileHead input(OpenInput(path, options.StandardInput));
+            if (input.Format() == dfBinary) {
                 if (!options.Quiet) {
                     out << PrintablePath(path) << '\n';
                     WarnOfEolConversion(gitAttributes, path, out, err);
                 }
             } else {
-                const std::string text = TFormFile::ReadAll(*input);
+                const std::string text = input.ReadAll();
                 RefuseEmptyForm(text);
                 TTextFormReader::Read(text, codePage, path, readOptions);
                 continue;

@@ -12,7 +12,7 @@ namespace vesk {
 
 const char* const UsageLine =
     "usage: veskdfm cat|detect|convert|check|compare [-rLq] [--backup] [--codepage N|auto[:N]] "
-    "[--strings MODE] [--to-binary] [--no-verify] [--mask MASKS] PATH... "
+    "[--strings MODE] [--to-binary] [--no-verify] [-j N] [--mask MASKS] PATH... "
     "(see veskdfm --help)";
 
 const char* const VersionLine = "veskdfm (VeskDfmConvert) " VESK_VERSION;
@@ -31,7 +31,7 @@ const char* const HelpText =
     "  veskdfm detect FILE...\n"
     "      print the format of each file (Binary, Text, UTF8Text or Unknown) and its path\n"
     "  veskdfm convert [-rLq] [--backup] [--codepage N|auto[:N]] [--strings MODE]\n"
-    "                  [--mask MASKS] [--to-binary] [--no-verify] PATH...\n"
+    "                  [--mask MASKS] [--to-binary] [--no-verify] [-j N] PATH...\n"
     "      convert each binary form file into text in place (with --to-binary each text\n"
     "      form file into binary), keeping FILE.bak with --backup; print each file's status\n"
     "      and the number of files converted. Before the original is replaced, each text is\n"
@@ -87,6 +87,8 @@ const char* const HelpText =
     "  -L, --follow-links  take symbolic links in folders, to sub-folders and to files\n"
     "                 (by default none is taken, so that a walk stays inside the tree it\n"
     "                 was given; paths named as given are always followed)\n"
+    "  -j, --jobs N   convert: N files at once (default: one per core); the lines come\n"
+    "                 in the files' order all the same\n"
     "  -q, --quiet    check: print nothing, only the exit status tells; cat and convert:\n"
     "                 print only errors (no statuses, counts, notes or warnings)\n"
     "  -o, --output OUT  cat: write the text to the file OUT (no shell re-encodes it)\n"
@@ -108,6 +110,9 @@ std::optional<unsigned> ParseNumber(const std::string& text) {
     if (error != std::errc() || end != text.data() + text.size() || value == 0) return std::nullopt;
     return value;
 }
+
+// As many as the replacements a signal can settle at once.
+constexpr unsigned MaxJobs = 64;
 
 #ifdef _WIN32
 constexpr const char* MaskSeparators = "/\\:";
@@ -140,6 +145,7 @@ const std::vector<TOptionSpec>& OptionSpecs() {
         {"--codepage", 0, true, {"cat", "convert", "compare"}},
         {"--strings", 0, true, {"cat", "convert"}},
         {"--mask", 0, true, {"convert", "check"}},
+        {"--jobs", 'j', true, {"convert"}},
     };
     return specs;
 }
@@ -237,6 +243,12 @@ void SetOption(TCliOptions& options, const std::string& name, const std::string&
         const auto mode = ParseStringMode(value);
         if (!mode) throw TUsageError{"--strings needs bytes, unicode or utf8, not '" + value + "'"};
         options.Strings = *mode;
+    } else if (name == "--jobs") {
+        const auto jobs = ParseNumber(value);
+        if (!jobs || *jobs > MaxJobs)
+            throw TUsageError{"--jobs needs a number of files at once from 1 to " +
+                              std::to_string(MaxJobs) + ", not '" + value + "'"};
+        options.Jobs = *jobs;
     } else if (name == "--mask") {
         options.Mask = value;
         if (options.Mask.find_first_not_of("; ") == std::string::npos)
@@ -250,6 +262,7 @@ const char* ValueWanted(const std::string& name) {
     if (name == "--codepage") return "a number, auto or auto:N";
     if (name == "--strings") return "bytes, unicode or utf8";
     if (name == "--mask") return "file name patterns";
+    if (name == "--jobs") return "a number of files at once";
     return "a file name";
 }
 

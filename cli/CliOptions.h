@@ -30,6 +30,7 @@ struct TCliOptions {
     bool NoVerify = false;      // cat, convert: skip reading the text back
     bool TextConv = false;      // cat: a form that does not convert gives one line, status 0
     std::string Output;         // cat: the file the text goes to, instead of standard output
+    unsigned Jobs = 0;          // convert: conversions at once; 0: one per core
     std::string Mask = "*.dfm"; // names of form files in folders; ";" between patterns
     bool FollowLinks = false;   // enter linked sub-folders of folder paths
     bool Help = false;          // --help among the options: nothing else counts

@@ -87,6 +87,7 @@ std::vector<std::string> ExpandFormPaths(const std::vector<std::string>& paths, 
     finder.SetRecursive(recursive);
     finder.SetFollowLinks(followLinks);
     finder.SetThreadSafe(true);
+    finder.SetNamesOnly(true);
     // Found files are shown under the folder as given, not as walked.
     std::string shownRoot, walkedRoot;
     const auto shown = [&](std::string path) {

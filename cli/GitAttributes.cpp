@@ -130,42 +130,83 @@ const std::vector<TGitAttributes::TRule>& TGitAttributes::RulesOf(const fs::path
     return rules;
 }
 
-std::optional<TEolConversion> TGitAttributes::EolConversion(const fs::path& file) {
-    std::error_code error;
-    const fs::path absolute = fs::absolute(file, error).lexically_normal();
-    if (error) return std::nullopt;
-    // The folders from the file's own up to the working tree's top.
-    std::vector<fs::path> folders;
-    fs::path top;
-    for (fs::path folder = absolute.parent_path();; folder = folder.parent_path()) {
-        folders.push_back(folder);
-        if (Exists(folder / ".git")) {
-            top = folder;
-            break;
+fs::path TGitAttributes::Absolute(const fs::path& file, std::error_code& error) {
+    if (file.is_absolute()) return file;
+    if (file.has_root_name() || file.has_root_directory()) return fs::absolute(file, error);
+    if (FCurrent.empty()) FCurrent = fs::current_path(error);
+    return FCurrent / file;
+}
+
+TGitAttributes::TFolder& TGitAttributes::FolderOf(const fs::path& folder) {
+    if (const auto found = FFolders.find(folder); found != FFolders.end()) return found->second;
+    // The working tree's top holds .git; below it each folder adds its own attributes, and
+    // info/attributes applies after all of them.
+    TFolder here;
+    const fs::path own = folder / ".gitattributes";
+    if (Exists(folder / ".git")) {
+        here.InTree = true;
+        here.Top = folder;
+        if (Exists(own)) here.AttributeFiles.push_back(own);
+        const fs::path info = folder / ".git" / "info" / "attributes";
+        if (Exists(info)) here.AttributeFiles.push_back(info);
+    } else if (folder != folder.parent_path()) {
+        const TFolder& parent = FolderOf(folder.parent_path());
+        here.InTree = parent.InTree;
+        here.Top = parent.Top;
+        here.AttributeFiles = parent.AttributeFiles;
+        if (here.InTree && Exists(own)) {
+            const auto last = here.AttributeFiles.end();
+            const bool info = !here.AttributeFiles.empty() &&
+                              here.AttributeFiles.back().filename() != ".gitattributes";
+            here.AttributeFiles.insert(info ? last - 1 : last, own);
         }
-        if (folder == folder.parent_path()) return std::nullopt;
     }
-    std::vector<fs::path> attributeFiles;
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
-        attributeFiles.push_back(*it / ".gitattributes");
-    attributeFiles.push_back(top / ".git" / "info" / "attributes");
+    return FFolders.emplace(folder, std::move(here)).first->second;
+}
+
+const TGitAttributes::TFolder& TGitAttributes::PreparedFolder(const fs::path& folder) {
+    TFolder& here = FolderOf(folder);
+    if (here.Prepared) return here;
+    for (const fs::path& attributes : here.AttributeFiles) {
+        // Patterns of info/attributes are relative to the top, like the top's .gitattributes.
+        const fs::path base =
+            attributes.filename() == ".gitattributes" ? attributes.parent_path() : here.Top;
+        const std::u8string relative = folder.lexically_relative(base).generic_u8string();
+        here.Relative.emplace_back(relative.begin(), relative.end());
+        if (here.Relative.back() == ".") here.Relative.back().clear();
+        here.Rules.push_back(&RulesOf(attributes));
+    }
+    here.Prepared = true;
+    return here;
+}
+
+std::optional<TEolConversion> TGitAttributes::EolConversion(const fs::path& file) {
+    // A walk asks about many files of each folder: the folder as given is looked up first.
+    const fs::path given = file.parent_path();
+    auto known = FKnown.find(given.native());
+    if (known == FKnown.end()) {
+        std::error_code error;
+        const fs::path absolute = Absolute(file, error).lexically_normal();
+        if (error) return std::nullopt;
+        known = FKnown.emplace(given.native(), &PreparedFolder(absolute.parent_path())).first;
+    }
+    const TFolder& folder = *known->second;
+    if (!folder.InTree) return std::nullopt;
+    const std::u8string name8 = file.filename().u8string();
+    const std::string name(name8.begin(), name8.end());
 
     std::optional<std::string> text, eol;
     std::optional<TEolConversion> textLine, eolLine;
-    for (const fs::path& attributes : attributeFiles) {
-        if (!Exists(attributes)) continue;
-        // Patterns of info/attributes are relative to the top, like the top's .gitattributes.
-        const fs::path base =
-            attributes.filename() == ".gitattributes" ? attributes.parent_path() : top;
-        const std::u8string relative8 = absolute.lexically_relative(base).generic_u8string();
-        const std::string relative(relative8.begin(), relative8.end());
-        for (const TRule& rule : RulesOf(attributes)) {
+    for (std::size_t k = 0; k < folder.AttributeFiles.size(); ++k) {
+        const std::string relative =
+            folder.Relative[k].empty() ? name : folder.Relative[k] + '/' + name;
+        for (const TRule& rule : *folder.Rules[k]) {
             if (!Matches(rule.Pattern, relative)) continue;
             for (const std::string& attribute : rule.Attributes) {
                 const auto oldText = text;
                 const auto oldEol = eol;
                 Apply(attribute, text, eol);
-                const TEolConversion here{attributes, rule.Line, rule.Text};
+                const TEolConversion here{folder.AttributeFiles[k], rule.Line, rule.Text};
                 if (text != oldText) textLine = here;
                 if (eol != oldEol) eolLine = here;
             }

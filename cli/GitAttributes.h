@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vesk {
@@ -16,9 +17,10 @@ struct TEolConversion {
     std::string Text; // the line as written
 };
 
-// Answers for files inside git working trees, reading each attributes file once: the
-// .gitattributes files from the working tree's top down to the file's folder, then
-// .git/info/attributes, later lines overriding earlier ones as git applies them. Patterns
+// Answers for files inside git working trees, reading each attributes file once and looking
+// at each folder once: the .gitattributes files from the working tree's top down to the
+// file's folder, then .git/info/attributes, later lines overriding earlier ones as git
+// applies them. Patterns
 // follow git's rules (a pattern without "/" matches the name at any depth, "**" spans
 // folders); of the macros only the built-in "binary" is known.
 class TGitAttributes {
@@ -40,9 +42,26 @@ private:
         int Line;
         std::string Text;
     };
+    // What applies in a folder: the attribute files that exist, in the order they apply;
+    // once prepared also their rules and the folder's path relative to each one's base.
+    struct TFolder {
+        bool InTree = false;
+        std::filesystem::path Top;
+        std::vector<std::filesystem::path> AttributeFiles;
+        bool Prepared = false;
+        std::vector<const std::vector<TRule>*> Rules;
+        std::vector<std::string> Relative; // "/" between names; empty for the base itself
+    };
     const std::vector<TRule>& RulesOf(const std::filesystem::path& attributesFile);
+    TFolder& FolderOf(const std::filesystem::path& folder);
+    const TFolder& PreparedFolder(const std::filesystem::path& folder);
+    std::filesystem::path Absolute(const std::filesystem::path& file, std::error_code& error);
 
     std::map<std::filesystem::path, std::vector<TRule>> FFiles;
+    std::map<std::filesystem::path, TFolder> FFolders;
+    // Folders as the paths asked about give them (not yet absolute nor normal).
+    std::unordered_map<std::filesystem::path::string_type, const TFolder*> FKnown;
+    std::filesystem::path FCurrent; // the working folder, once asked
 };
 
 } // namespace vesk

@@ -111,7 +111,7 @@ void TLeftovers::SortFolder(const std::string& folder, const std::vector<std::st
         if (!FormOf(name, form, temporary)) {
             if (FIsForm(name)) files.push_back(folder + name);
         } else if (present(form)) {
-            if (temporary && !InProgress(folder + form))
+            if (temporary && TFileReplacement::TemporaryLeftOver(PathFromUtf8(folder + form)))
                 warnings.push_back({folder + name, LeftoverReason(form)});
         } else if (std::none_of(missing.begin(), missing.end(),
                                 [&form](const std::string& m) { return SameName(m, form); })) {
@@ -135,9 +135,8 @@ bool TLeftovers::SortNamed(const std::string& path, std::vector<TPathError>& err
     };
     const std::string form = NameOf(path);
     if (exists(path)) {
-        const std::string temporary = path + TemporarySuffix;
-        if (exists(temporary) && !InProgress(path))
-            warnings.push_back({temporary, LeftoverReason(form)});
+        if (TFileReplacement::TemporaryLeftOver(PathFromUtf8(path)))
+            warnings.push_back({path + TemporarySuffix, LeftoverReason(form)});
         return true;
     }
     const bool backup = HoldsForm(path + BackupSuffix);

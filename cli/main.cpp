@@ -51,8 +51,19 @@ int wmain(int argc, wchar_t** argv) {
 #else
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+#ifdef __GLIBC__
+    // Memory one form's conversion freed serves the next one's, instead of going back to the
+    // system after each file and being faulted in and zeroed again; only blocks of 32 MB and
+    // more (those of very large forms) go back at once.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
     // An interrupted conversion leaves every form at its name and no temporary file behind;
     // a file size limit fails a write instead of killing the run.
     vesk::TFileReplacement::HandleSignals();

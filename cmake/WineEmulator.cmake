@@ -25,7 +25,28 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${VESK_WINEPREFIX} ${VESK_WINESERVER} --wait
   COMMENT "Creating the wine prefix of this build"
   VERBATIM)
-add_custom_target(vesk_wineprefix DEPENDS ${VESK_WINEPREFIX}/system.reg)
+# The window tests measure text offscreen with the fonts of the system's fonts folder only (see
+# UiTestMain.cpp), and a new prefix's is empty: wine itself draws with its own fonts (fonts-wine,
+# Tahoma among them) from where it is installed. The folder gets wine's TrueType fonts.
+file(GLOB _vesk_wine_fonts ${_vesk_wine_dir}/../../share/wine/fonts/*.ttf
+     /usr/share/wine/fonts/*.ttf)
+set(_vesk_prefix_parts ${VESK_WINEPREFIX}/system.reg)
+if(_vesk_wine_fonts)
+  set(_vesk_wine_font_dir ${VESK_WINEPREFIX}/drive_c/windows/Fonts)
+  add_custom_command(
+    OUTPUT ${VESK_WINEPREFIX}/fonts.copied
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_vesk_wine_font_dir}
+    COMMAND ${CMAKE_COMMAND} -E copy ${_vesk_wine_fonts} ${_vesk_wine_font_dir}
+    COMMAND ${CMAKE_COMMAND} -E touch ${VESK_WINEPREFIX}/fonts.copied
+    DEPENDS ${VESK_WINEPREFIX}/system.reg ${_vesk_wine_fonts}
+    COMMENT "Giving the wine prefix wine's fonts"
+    VERBATIM)
+  list(APPEND _vesk_prefix_parts ${VESK_WINEPREFIX}/fonts.copied)
+else()
+  message(WARNING "wine's fonts not found (tools/setup.sh installs fonts-wine): under wine the "
+                  "window tests measure every character as a box and their layout tests fail")
+endif()
+add_custom_target(vesk_wineprefix DEPENDS ${_vesk_prefix_parts})
 
 # A GoogleTest program under wine: one run for all its cases (the test "PROGRAM under wine"),
 # and one ctest test per case that reports that case from the run (see WineTestRun.sh).

@@ -116,6 +116,7 @@ TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
     TCodePage::Get(options.Text.AskedCodePage());
     TFileReplacement file(fileName, TReplaceAction::raConvert);
     if (options.Faults) file.SetFaults(*options.Faults);
+    file.SetFolderSyncs(options.FolderSyncs);
     const TDfmFormat format = DetectDfmFormat(file.Source());
     if (format != dfBinary) return format;
     // The whole text is in memory before the first byte reaches the temporary file. To be read
@@ -130,6 +131,8 @@ TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
         *options.Findings = text.Findings();
         options.Findings->HardLinks = file.LinkCount();
     }
+    // The text goes on its way to the disk while it is checked.
+    file.Write(text.Bytes(), options.Backup);
     if (options.VerifyText) {
         input.SetPosition(0);
         const std::u8string name = fileName.u8string();
@@ -146,7 +149,7 @@ TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
         file.Source().SetPosition(0);
         options.Verify(file.Source(), text.Bytes());
     }
-    file.Replace(text.Bytes(), options.Backup);
+    file.Commit();
     return dfBinary;
 }
 

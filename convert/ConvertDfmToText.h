@@ -20,6 +20,7 @@
 namespace vesk {
 
 struct TReplaceFaults;
+class TFolderSyncs;
 
 // What a conversion learnt about the form besides its text.
 struct TTextFindings {
@@ -95,6 +96,9 @@ struct TConvertFileOptions {
     // A test's change to a copy of the text that the check reads instead of the text written,
     // when given.
     std::function<void(std::string& text)> AlterCheckedText;
+    // A batch's folder flushes, when given: the folder is flushed with the batch's other
+    // renames there instead of at once.
+    TFolderSyncs* FolderSyncs = nullptr;
 };
 
 // Replaces a binary form file by its text form in place, keeping the old file as

@@ -30,10 +30,12 @@ std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
 }
 
 TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool backup,
-                                const TTextOptions& options, TTextFindings* findings, bool verify) {
+                                const TTextOptions& options, TTextFindings* findings, bool verify,
+                                TFolderSyncs* folderSyncs) {
     // An unknown code page fails before anything is opened.
     TCodePage::Get(options.AskedCodePage());
     TFileReplacement file(fileName, TReplaceAction::raConvert);
+    file.SetFolderSyncs(folderSyncs);
     const TDfmFormat format = DetectDfmFormat(file.Source());
     if (format != dfText && format != dfUTF8Text) return format;
     std::string text;

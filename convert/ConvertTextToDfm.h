@@ -23,9 +23,9 @@ std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
 // FileName + ".bak" when Backup is set; binary and unknown files are left untouched. Returns
 // the format found: a file reported as dfText or dfUTF8Text has been replaced (then findings,
 // when given, receives the file's HardLinks). Every failure raises and leaves the file and its
-// backup as they were.
+// backup as they were. FolderSyncs, when given, are a batch's folder flushes (TFolderSyncs).
 TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool backup,
                                 const TTextOptions& options, TTextFindings* findings = nullptr,
-                                bool verify = true);
+                                bool verify = true, TFolderSyncs* folderSyncs = nullptr);
 
 } // namespace vesk

@@ -3,9 +3,18 @@
 #include "Exceptions.h"
 #include "FileReplacementSystem.h"
 
+#include "FolderSyncs.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <time.h>
+#include <unistd.h>
+#endif
 
 namespace vesk {
 
@@ -33,31 +42,133 @@ std::function<void(TReplaceStep, const TFileReplacement&)>& TestHook() {
     return hook;
 }
 
-// The replacements under way, for a signal handler: plain pointers that it can read without
-// locks. A replacement that finds no free place is simply not settled on a signal. Target and
-// Backup are set once the temporary file is complete, before a backup is made that may move
-// the file away from its name; from then on the temporary file is not simply removed.
+// The replacements under way, for a signal handler: plain pointers to the names each one has
+// made on disk, which the handler can read without locks. A replacement changes names on disk
+// only while its place is busy, so that a handler (on any thread, with several conversions at
+// once) sees each one between two such changes, never in the middle of one: it waits for the
+// busy places, then claims them all; a replacement whose place has been claimed, or that would
+// start a change once a signal has come, stops for good, as the process is about to end.
+// Target and Backup are set once the temporary file is complete, before a backup is made that
+// may move the file away from its name; from then on the temporary file is not simply removed.
+// A replacement that finds no free place is simply not settled on a signal.
+enum TSlotState : std::uint64_t { ssFree, ssIdle, ssBusy, ssClaimed };
 struct TSignalSlot {
+    // The state, and above it the number of the thread that keeps the place busy.
+    std::atomic<std::uint64_t> State{ssFree};
     std::atomic<const fs::path::value_type*> Temp{nullptr};
     std::atomic<const fs::path::value_type*> Target{nullptr};
     std::atomic<const fs::path::value_type*> Backup{nullptr};
 };
-constexpr int TempSlotCount = 64;
-TSignalSlot TempSlots[TempSlotCount];
+constexpr int SlotCount = 64;
+TSignalSlot Slots[SlotCount];
+std::atomic<bool> Stopping{false};
 
-int RegisterTemporary(const fs::path& path) {
-    for (int i = 0; i < TempSlotCount; ++i) {
-        const fs::path::value_type* expected = nullptr;
-        if (TempSlots[i].Temp.compare_exchange_strong(expected, path.c_str())) return i;
+// The state of a place the calling thread keeps busy. Safe in a signal handler.
+std::uint64_t BusyByThisThread() noexcept {
+#ifdef _WIN32
+    return ssBusy | std::uint64_t(GetCurrentThreadId()) << 8;
+#else
+    return ssBusy | std::uint64_t(::gettid()) << 8;
+#endif
+}
+
+// The same without a system call each time.
+std::uint64_t BusyHere() noexcept {
+    static thread_local const std::uint64_t busy = BusyByThisThread();
+    return busy;
+}
+
+// Waits for the end of the process that a signal has begun.
+[[noreturn]] void Halt() noexcept {
+    for (;;) {
+#ifdef _WIN32
+        Sleep(INFINITE);
+#else
+        ::pause();
+#endif
+    }
+}
+
+// A free place, busy for the calling thread; -1 when none is free.
+int ReserveSlot() noexcept {
+    for (int i = 0; i < SlotCount; ++i) {
+        std::uint64_t expected = ssFree;
+        if (!Slots[i].State.compare_exchange_strong(expected, BusyHere())) continue;
+        if (Stopping.load()) {
+            Slots[i].State.store(ssFree);
+            Halt();
+        }
+        return i;
     }
     return -1;
 }
 
-// Gives the place up; true when it still held the temporary file (no signal took it).
-bool ReleaseTemporary(int slot) noexcept {
-    TempSlots[slot].Target.store(nullptr);
-    TempSlots[slot].Backup.store(nullptr);
-    return TempSlots[slot].Temp.exchange(nullptr) != nullptr;
+void EnterSlot(int slot) noexcept {
+    std::uint64_t expected = ssIdle;
+    if (!Slots[slot].State.compare_exchange_strong(expected, BusyHere())) Halt(); // claimed
+    if (Stopping.load()) {
+        Slots[slot].State.store(ssIdle);
+        Halt();
+    }
+}
+
+void LeaveSlot(int slot) noexcept {
+    Slots[slot].State.store(ssIdle);
+}
+
+// Gives the place up; only while it is busy.
+void FreeSlot(int slot) noexcept {
+    Slots[slot].Temp.store(nullptr);
+    Slots[slot].Target.store(nullptr);
+    Slots[slot].Backup.store(nullptr);
+    Slots[slot].State.store(ssFree);
+}
+
+// One change of names on disk, as a signal handler sees it: whole or not begun.
+class TNameChange {
+public:
+    explicit TNameChange(int slot) : FSlot(slot) {
+        if (FSlot >= 0) EnterSlot(FSlot);
+    }
+    ~TNameChange() {
+        if (FSlot >= 0) LeaveSlot(FSlot);
+    }
+    TNameChange(const TNameChange&) = delete;
+    TNameChange& operator=(const TNameChange&) = delete;
+
+private:
+    int FSlot;
+};
+
+// Makes the renames in a file's folder durable. Safe in a signal handler.
+void SyncFolderOf(const fs::path::value_type* file) noexcept {
+    constexpr std::size_t Room = 4096;
+    fs::path::value_type folder[Room];
+    std::size_t length = 0, last = Room;
+    for (; file[length] && length + 1 < Room; ++length) {
+        folder[length] = file[length];
+        if (file[length] == fs::path::preferred_separator) last = length;
+    }
+    if (file[length]) return; // longer than any path the system takes
+    if (last == Room) {
+        folder[0] = '.';
+        last = 1;
+    } else if (last == 0) {
+        last = 1; // the root keeps its separator
+    }
+    folder[last] = 0;
+    system::SyncFolderAt(folder);
+}
+
+void Settle(TSignalSlot& slot) noexcept {
+    const fs::path::value_type* temp = slot.Temp.load();
+    if (!temp) return;
+    const fs::path::value_type* target = slot.Target.load();
+    const fs::path::value_type* backup = slot.Backup.load();
+    if (target && backup)
+        system::SettleMove(temp, target, backup);
+    else
+        system::RemoveFile(temp);
 }
 
 #ifndef _WIN32
@@ -124,17 +235,46 @@ bool TFileReplacement::InProgress(const fs::path& path) {
     }
 }
 
+bool TFileReplacement::TemporaryLeftOver(const fs::path& path) {
+    const fs::path temporary = WithSuffix(path, TemporarySuffix);
+    TFileIdentity before, after;
+    return system::IdentityAt(temporary, before) && !InProgress(path) &&
+           system::IdentityAt(temporary, after) && before.Device == after.Device &&
+           before.Inode == after.Inode;
+}
+
 void TFileReplacement::SettleOnSignal() noexcept {
-    for (auto& slot : TempSlots) {
-        const fs::path::value_type* temp = slot.Temp.exchange(nullptr);
-        if (!temp) continue;
-        const fs::path::value_type* target = slot.Target.load();
-        const fs::path::value_type* backup = slot.Backup.load();
-        if (target && backup)
-            system::SettleMove(temp, target, backup);
-        else
-            system::RemoveFile(temp);
+    Stopping.store(true);
+    const std::uint64_t busyHere = BusyByThisThread();
+    // Another thread's change takes a few system calls; one that has not ended after a second
+    // waits for something this thread holds (a lock it was interrupted in) and is settled
+    // in the middle, as this thread's own is.
+    int waits = 1000;
+    for (auto& slot : Slots) {
+        for (;;) {
+            std::uint64_t state = slot.State.load();
+            if (state == ssFree || state == ssClaimed) break;
+            if (state == ssIdle) {
+                if (!slot.State.compare_exchange_strong(state, ssClaimed)) continue;
+                Settle(slot);
+                break;
+            }
+            if (state == busyHere || waits == 0) {
+                Settle(slot);
+                break;
+            }
+            --waits;
+#ifndef _WIN32
+            const struct timespec pause = {0, 1000000};
+            ::nanosleep(&pause, nullptr);
+#endif
+        }
     }
+    // Then the renames are made durable: the settled ones and those a batch owes.
+    for (auto& slot : Slots)
+        if (const fs::path::value_type* target = slot.Target.load(); target && slot.Backup.load())
+            SyncFolderOf(target);
+    TFolderSyncs::SyncOnSignal();
 }
 
 void TFileReplacement::HandleSignals() {
@@ -147,17 +287,18 @@ void TFileReplacement::HandleSignals() {
 
 void TFileReplacement::RemoveTemporary() noexcept {
     FTemp.reset();
-    if (FTempSlot < 0) return;
-    // Skipped when a signal handler has just settled it.
-    if (FTempSlot == TempSlotCount || ReleaseTemporary(FTempSlot))
-        system::RemoveFile(FTempName.c_str());
-    FTempSlot = -1;
+    if (!FTempMade) return;
+    if (FSlot >= 0) EnterSlot(FSlot);
+    system::RemoveFile(FTempName.c_str());
+    FTempMade = false;
+    if (FSlot >= 0) FreeSlot(FSlot);
+    FSlot = -1;
 }
 
 void TFileReplacement::MarkMoving() noexcept {
-    if (FTempSlot < 0 || FTempSlot == TempSlotCount) return;
-    TempSlots[FTempSlot].Backup.store(FBackupName.c_str());
-    TempSlots[FTempSlot].Target.store(FTarget.c_str());
+    if (FSlot < 0) return;
+    Slots[FSlot].Backup.store(FBackupName.c_str());
+    Slots[FSlot].Target.store(FTarget.c_str());
 }
 
 void TFileReplacement::CheckNames(bool backup) const {
@@ -201,14 +342,25 @@ void TFileReplacement::RaiseChanged(const std::string& more) const {
 }
 
 void TFileReplacement::WriteTemporary(std::string_view bytes) {
+    // The temporary file is made and noted as one change, so that a signal removes it.
+    FSlot = ReserveSlot();
     try {
         FTemp = std::make_unique<TFileStream>(FTempName, TFileMode::fmCreateNew);
     } catch (const EFCreateError&) {
+        if (FSlot >= 0) FreeSlot(FSlot);
+        FSlot = -1;
         if (system::LastOpenMetHolder()) RaiseInUse(); // another replacement's temporary file
         throw;
+    } catch (...) {
+        if (FSlot >= 0) FreeSlot(FSlot);
+        FSlot = -1;
+        throw;
     }
-    FTempSlot = RegisterTemporary(FTempName);
-    if (FTempSlot < 0) FTempSlot = TempSlotCount; // removed by this object, not on a signal
+    FTempMade = true;
+    if (FSlot >= 0) {
+        Slots[FSlot].Temp.store(FTempName.c_str());
+        LeaveSlot(FSlot);
+    }
     if (Exists()) system::KeepAttributes(*FSource, *FTemp);
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -219,6 +371,10 @@ void TFileReplacement::WriteTemporary(std::string_view bytes) {
         }
         done += put;
     }
+    system::StartWriting(*FTemp);
+}
+
+void TFileReplacement::FinishTemporary() {
     try {
         FTemp->Flush();
         if (!system::KeepTemporaryOpen) FTemp->Close();
@@ -228,21 +384,53 @@ void TFileReplacement::WriteTemporary(std::string_view bytes) {
 }
 
 void TFileReplacement::Replace(std::string_view bytes, bool backup) {
+    Write(bytes, backup);
+    Commit();
+}
+
+void TFileReplacement::Write(std::string_view bytes, bool backup) {
     try {
-        backup = backup && Exists();
+        FBackup = backup && Exists();
         Step(TReplaceStep::rsRead);
         if (Exists() && system::IsReadOnly(*FSource, FTarget)) RaiseReadOnly();
-        CheckNames(backup);
+        CheckNames(FBackup);
         WriteTemporary(bytes);
+    } catch (...) {
+        RemoveTemporary();
+        throw;
+    }
+}
+
+void TFileReplacement::Commit() {
+    const bool backup = FBackup;
+    try {
+        FinishTemporary();
         Step(TReplaceStep::rsWritten);
         CheckUnchanged();
-        PutInPlace(backup);
-        // In place: the temporary name is gone or holds the old file, which goes while the
-        // file is still held, so that no later replacement's temporary file can be hit.
-        if (FTempSlot >= 0 && FTempSlot < TempSlotCount) ReleaseTemporary(FTempSlot);
-        FTempSlot = -1;
+        // A batch flushes the folder later, once for all its renames there; a rename is owed
+        // before it is made, so that a signal flushes the folder too.
+        TFolderSyncs::TFolder* owed = FFolderSyncs ? FFolderSyncs->Owe(FTarget) : nullptr;
+        system::TBackup made;
+        try {
+            made = PutInPlace(backup);
+        } catch (...) {
+            if (owed) FFolderSyncs->Settle(owed, false, nullptr);
+            throw;
+        }
         FTemp.reset();
-        system::AfterPut(FTarget, FTempName);
+        if (FSlot >= 0) {
+            EnterSlot(FSlot);
+            FreeSlot(FSlot);
+            FSlot = -1;
+        }
+        // A backup by moving or copying is flushed at once: the old file is no second name
+        // of the new one's, and a file system without links may lose either name in a crash.
+        if (owed && (made == system::TBackup::bkNone || made == system::TBackup::bkLinked)) {
+            FFolderSyncs->Settle(owed, true, std::move(FSource));
+        } else {
+            SyncFolderOf(FTarget.native().c_str());
+            if (owed) FFolderSyncs->Settle(owed, false, nullptr);
+        }
         FSource.reset();
     } catch (...) {
         RemoveTemporary();
@@ -250,9 +438,10 @@ void TFileReplacement::Replace(std::string_view bytes, bool backup) {
     }
 }
 
-void TFileReplacement::PutInPlace(bool backup) {
+system::TBackup TFileReplacement::PutInPlace(bool backup) {
     system::TBackup made = system::TBackup::bkNone;
     if (backup) {
+        TNameChange change(FSlot);
         MarkMoving();
         made = system::MakeBackup(FTarget, FBackupName, FIdentity, FFaults.LinkError);
         if (made == system::TBackup::bkStale) RaiseChanged("");
@@ -269,13 +458,23 @@ void TFileReplacement::PutInPlace(bool backup) {
     system::TPutResult put;
     try {
         if (backup) Step(TReplaceStep::rsBackedUp);
+        TNameChange change(FSlot);
         put = system::PutInPlace(FTempName, FTarget, FIdentity, made, FSource.get(), failure);
+        if (put == system::TPutResult::prDone) {
+            // The temporary name is gone or holds the old file, which goes while the file is
+            // still held, so that no later replacement's temporary file can be hit.
+            system::RemovePutAside(FTempName);
+            FTempMade = false;
+            if (FSlot >= 0) Slots[FSlot].Temp.store(nullptr);
+            return made;
+        }
     } catch (...) {
         if (system::HeldFileKeepsItsNames) FSource.reset();
+        TNameChange change(FSlot);
         undoBackup();
         throw;
     }
-    if (put == system::TPutResult::prDone) return;
+    TNameChange change(FSlot);
     const std::string undo = undoBackup();
     if (put == system::TPutResult::prChanged) RaiseChanged(undo);
     throw EFCreateError("Cannot rename file " + Quoted(FTempName) + " to " + Quoted(FTarget) +

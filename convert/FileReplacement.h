@@ -11,6 +11,11 @@
 
 namespace vesk {
 
+class TFolderSyncs;
+namespace system {
+enum class TBackup;
+}
+
 // The names a replacement of a file makes beside it: the file's name followed by these.
 inline constexpr const char* TemporarySuffix = ".tmp"; // the new content while it is written
 inline constexpr const char* BackupSuffix = ".bak";    // the old file, when it is kept
@@ -77,12 +82,22 @@ public:
     std::uint64_t LinkCount() const { return FLinkCount; }
 
     void SetFaults(const TReplaceFaults& faults) { FFaults = faults; }
+    // A batch's folder flushes: the rename's folder is flushed with the batch's others
+    // instead of at once (see TFolderSyncs); null flushes at once.
+    void SetFolderSyncs(TFolderSyncs* syncs) { FFolderSyncs = syncs; }
 
     // Puts bytes in the file's place, keeping the old file as BackupName() when backup is
     // set (an existing backup is never overwritten). Raises EFileReadOnly, EFCreateError,
     // EWriteError or EFileChanged; then the file and its backup are as they were and no
     // temporary is left.
     void Replace(std::string_view bytes, bool backup);
+
+    // Replace in two halves, so that work between them (a conversion's check) runs while the
+    // disk writes: Write writes the temporary file and starts it on its way to the disk,
+    // Commit flushes it and puts it in place. They fail as Replace does; a replacement
+    // destroyed without its Commit removes the temporary file.
+    void Write(std::string_view bytes, bool backup);
+    void Commit();
 
     // Tests step in between reading and replacing: the hook runs at each step and may change
     // files or raise. Not for concurrent use; pass nullptr to remove it.
@@ -92,10 +107,17 @@ public:
     // the files beside it are its own and not left over.
     static bool InProgress(const std::filesystem::path& path);
 
+    // Whether the temporary file beside the form at path was left by an interrupted run: it
+    // stands there while no run holds the form, and is the same file before and after that
+    // look (a run that ends or starts in between renames or makes a new one).
+    static bool TemporaryLeftOver(const std::filesystem::path& path);
+
     // Settles the replacements still under way in this process, for a signal that ends it:
     // removes their temporary files, except where the old file has been moved to its backup
     // name (file systems without hard links): there the new file takes the name, or failing
-    // that the backup goes back. Safe to call from a signal handler.
+    // that the backup goes back; then flushes the folders that batches owe. Replacements on
+    // other threads are settled between two of their steps, and do no more steps after it.
+    // Safe to call from a signal handler; the process is to end after it.
     static void SettleOnSignal() noexcept;
 
     // For a program's start: SIGINT, SIGTERM and SIGHUP settle the replacements under way
@@ -108,11 +130,12 @@ private:
     void Step(TReplaceStep step) const;
     void CheckNames(bool backup) const;
     void WriteTemporary(std::string_view bytes);
+    void FinishTemporary();
     void CheckUnchanged() const;
     [[noreturn]] void RaiseChanged(const std::string& more) const;
     [[noreturn]] void RaiseInUse() const;
     [[noreturn]] void RaiseReadOnly() const;
-    void PutInPlace(bool backup);
+    system::TBackup PutInPlace(bool backup);
     void MarkMoving() noexcept;
     void RemoveTemporary() noexcept;
 
@@ -126,7 +149,10 @@ private:
     TFileIdentity FIdentity;
     std::uint64_t FLinkCount = 0;
     TReplaceFaults FFaults;
-    int FTempSlot = -1; // the temporary file's place among those a signal removes
+    TFolderSyncs* FFolderSyncs = nullptr;
+    int FSlot = -1;         // the place among those a signal settles, while there is one
+    bool FTempMade = false; // the temporary file exists and is this replacement's
+    bool FBackup = false;   // Write's: a backup is to be kept
 };
 
 } // namespace vesk

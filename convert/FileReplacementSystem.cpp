@@ -129,6 +129,10 @@ std::size_t NameLimit(const fs::path& file) {
     return limit > 0 ? static_cast<std::size_t>(limit) : 255;
 }
 
+void StartWriting(TFileStream& file) noexcept {
+    (void)::sync_file_range(file.NativeHandle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void KeepAttributes(TFileStream& from, TFileStream& to) {
     struct stat st;
     if (::fstat(from.NativeHandle(), &st) != 0) return;
@@ -199,13 +203,27 @@ TPutResult PutInPlace(const fs::path& temp, const fs::path& target, const TFileI
     return TPutResult::prFailed;
 }
 
-void AfterPut(const fs::path& target, const fs::path& temp) {
+void RemovePutAside(const fs::path& temp) noexcept {
     (void)::unlink(temp.c_str());
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+int OpenFolder(const fs::path& folder) noexcept {
+    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+void SyncFolder(int folder) noexcept {
+    if (folder >= 0) (void)::fsync(folder);
+}
+
+void SyncFolderAt(const fs::path::value_type* folder) noexcept {
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     (void)::fsync(fd);
     ::close(fd);
+}
+
+void CloseFolder(int folder) noexcept {
+    if (folder >= 0) ::close(folder);
 }
 
 } // namespace vesk::system

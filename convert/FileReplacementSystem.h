@@ -47,6 +47,10 @@ bool IsReadOnly(TFileStream& file, const std::filesystem::path& path);
 // The longest file name (in the path's own characters) of the file's folder.
 std::size_t NameLimit(const std::filesystem::path& file);
 
+// Starts the bytes written to a file on their way to the disk without waiting for them, so
+// that a later flush finds less to do.
+void StartWriting(TFileStream& file) noexcept;
+
 // Gives the new file the owner, group, extended attributes and permission bits of the old
 // one, as far as the system lets this process; what cannot be kept is no error.
 void KeepAttributes(TFileStream& from, TFileStream& to);
@@ -92,7 +96,17 @@ TPutResult PutInPlace(const std::filesystem::path& temp, const std::filesystem::
                       const TFileIdentity& identity, TBackup backup, TFileStream* source,
                       std::string& reason);
 
-// Removes what is left at the temporary name and makes the renames durable.
-void AfterPut(const std::filesystem::path& target, const std::filesystem::path& temp);
+// Removes what a put left at the temporary name (the old file, where the names were
+// exchanged); nothing where the temporary file was moved.
+void RemovePutAside(const std::filesystem::path& temp) noexcept;
+
+// A folder held open to flush its entries (the renames in it) to the disk later, or -1 where
+// that is not needed (Windows renames write through) or the folder cannot be opened.
+int OpenFolder(const std::filesystem::path& folder) noexcept;
+// Flushes the entries of a folder held open, or of the folder at a name. Safe in a signal
+// handler.
+void SyncFolder(int folder) noexcept;
+void SyncFolderAt(const std::filesystem::path::value_type* folder) noexcept;
+void CloseFolder(int folder) noexcept;
 
 } // namespace vesk::system

@@ -132,6 +132,8 @@ std::size_t NameLimit(const fs::path&) {
 // Owner and ACL need privileges and a security API round; the new file takes the folder's
 // inherited ACL, as any save by another program would. Attributes such as read-only and
 // hidden are kept.
+void StartWriting(TFileStream&) noexcept {}
+
 void KeepAttributes(TFileStream& from, TFileStream& to) {
     FILE_BASIC_INFO basic;
     if (!GetFileInformationByHandleEx(from.NativeHandle(), FileBasicInfo, &basic, sizeof basic))
@@ -203,6 +205,16 @@ TPutResult PutInPlace(const fs::path& temp, const fs::path& target, const TFileI
     return TPutResult::prFailed;
 }
 
-void AfterPut(const fs::path&, const fs::path&) {}
+void RemovePutAside(const fs::path&) noexcept {}
+
+int OpenFolder(const fs::path&) noexcept {
+    return -1;
+}
+
+void SyncFolder(int) noexcept {}
+
+void SyncFolderAt(const fs::path::value_type*) noexcept {}
+
+void CloseFolder(int) noexcept {}
 
 } // namespace vesk::system

@@ -114,7 +114,7 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FP
                 ::close(fd);
                 fd = -1;
             } else {
-                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+                ::fcntl(fd, F_SETFL, 0); // of the status flags only O_NONBLOCK was set
             }
         }
         if (fd < 0) {
@@ -131,14 +131,18 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FP
         }
         FHandle = fd;
     } else {
-        // Remove what stands at the name first and create exclusively without following
-        // links, so a planted link cannot redirect the write to another file.
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-            const std::string reason = LastSystemErrorText();
-            throw EFCreateError("Cannot create file \"" + path.string() + "\". " + reason);
+        // Create exclusively without following links, so a planted link cannot redirect the
+        // write to another file; what stands at the name is removed first. Usually nothing
+        // does: the name is tried first, as removing takes the folder's lock even for nothing.
+        constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+        int fd = ::open(path.c_str(), flags, 0666);
+        if (fd < 0 && errno == EEXIST) {
+            if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+                const std::string reason = LastSystemErrorText();
+                throw EFCreateError("Cannot create file \"" + path.string() + "\". " + reason);
+            }
+            fd = ::open(path.c_str(), flags, 0666);
         }
-        const int fd =
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             const std::string reason = LastSystemErrorText();
             throw EFCreateError("Cannot create file \"" + path.string() + "\". " + reason);

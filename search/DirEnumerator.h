@@ -24,12 +24,14 @@ using TEntryErrorEvent = std::function<void(const std::string& name, int error)>
 class TDirEnumerator {
 public:
     // With foldersOnly the caller skips everything but folders and reads nothing but Name and
-    // Attr, so other entries are dropped early and no details are fetched. Without onError
-    // what cannot be examined is skipped silently; an entry that vanished always is. Without
-    // followLinks symbolic links (and junctions) are never yielded, whatever they lead to.
+    // Attr, so other entries are dropped early and no details are fetched; with namesOnly it
+    // reads nothing but Name and Attr of files either, whose details are then fetched only
+    // where the listing does not tell what the entry is. Without onError what cannot be
+    // examined is skipped silently; an entry that vanished always is. Without followLinks
+    // symbolic links (and junctions) are never yielded, whatever they lead to.
     TDirEnumerator(const TFolder& folder, const TNamePattern& pattern, std::int32_t attr,
                    bool foldersOnly, const TEntryErrorEvent* onError = nullptr,
-                   bool followLinks = true);
+                   bool followLinks = true, bool namesOnly = false);
     ~TDirEnumerator();
     TDirEnumerator(const TDirEnumerator&) = delete;
     TDirEnumerator& operator=(const TDirEnumerator&) = delete;
@@ -47,6 +49,7 @@ private:
     bool FFoldersOnly;
     const TEntryErrorEvent* FOnError;
     bool FFollowLinks;
+    bool FNamesOnly;
 #ifdef _WIN32
     void* FHandle = nullptr;
     bool FHaveEntry = false;
@@ -63,6 +66,7 @@ private:
     std::string FNames;
     std::vector<TEntry> FEntries;
     std::size_t FIndex = 0;
+    void Read(TFolder::TListing& listing);
 #endif
 };
 

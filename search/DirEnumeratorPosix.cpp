@@ -63,41 +63,58 @@ unsigned char TypeOf(mode_t mode) {
 
 TDirEnumerator::TDirEnumerator(const TFolder& folder, const TNamePattern& pattern,
                                std::int32_t attr, bool foldersOnly, const TEntryErrorEvent* onError,
-                               bool followLinks)
+                               bool followLinks, bool namesOnly)
     : FExclude(ExcludeMask(attr)), FFoldersOnly(foldersOnly), FOnError(onError),
-      FFollowLinks(followLinks), FFd(folder.FFd) {
-    if (FFd < 0 || lseek(FFd, 0, SEEK_SET) != 0) return;
+      FFollowLinks(followLinks), FNamesOnly(namesOnly), FFd(folder.FFd) {
+    if (FFd < 0) return;
+    TFolder::TListing& listing = folder.FListing;
+    if (!listing.Read) Read(listing);
+    if (listing.Error != 0 && FOnError) (*FOnError)(std::string(), listing.Error);
     const bool dropHidden = (FExclude & faHidden) != 0;
     const bool dropFolders = (FExclude & faDirectory) != 0;
+    for (std::size_t i = 0; i < listing.Offsets.size(); ++i) {
+        const std::string_view name(listing.Names.data() + listing.Offsets[i]);
+        const unsigned char type = listing.Types[i];
+        // Drop what is certain to be dropped without a stat call.
+        if (type == DT_LNK && !followLinks) continue;
+        if (dropHidden && name[0] == '.') continue;
+        if (type == DT_DIR && dropFolders) continue;
+        if (type == DT_REG && foldersOnly) continue;
+        if (!pattern.Matches(name)) continue;
+        FEntries.push_back({static_cast<std::uint32_t>(FNames.size()),
+                            static_cast<std::uint32_t>(name.size()), type});
+        FNames.append(name);
+        FNames.push_back('\0');
+    }
+    const char* base = FNames.data();
+    std::sort(FEntries.begin(), FEntries.end(), [base](const TEntry& a, const TEntry& b) {
+        return CompareNamesIgnoreCase({base + a.Offset, a.Length}, {base + b.Offset, b.Length}) < 0;
+    });
+}
+
+void TDirEnumerator::Read(TFolder::TListing& listing) {
+    listing.Read = true;
+    if (lseek(FFd, 0, SEEK_SET) != 0) return;
     // Records are 8-byte aligned within the buffer, so the buffer must be too.
     alignas(struct dirent64) static thread_local std::array<char, 64 * 1024> buffer;
     for (;;) {
         const ssize_t got = getdents64(FFd, buffer.data(), buffer.size());
-        if (got < 0 && FOnError) (*FOnError)(std::string(), errno);
+        if (got < 0) listing.Error = errno;
         if (got <= 0) break;
         for (ssize_t pos = 0; pos < got;) {
             const auto* d = reinterpret_cast<const struct dirent64*>(buffer.data() + pos);
             pos += d->d_reclen;
             const std::string_view name(d->d_name);
             if (name == "." || name == "..") continue;
+            // Entries that are never yielded (devices, FIFOs, sockets) are not kept.
             const unsigned char type = d->d_type;
-            // Drop what is certain to be dropped without a stat call.
             if (type != DT_DIR && type != DT_REG && type != DT_LNK && type != DT_UNKNOWN) continue;
-            if (type == DT_LNK && !followLinks) continue;
-            if (dropHidden && name[0] == '.') continue;
-            if (type == DT_DIR && dropFolders) continue;
-            if (type == DT_REG && foldersOnly) continue;
-            if (!pattern.Matches(name)) continue;
-            FEntries.push_back({static_cast<std::uint32_t>(FNames.size()),
-                                static_cast<std::uint32_t>(name.size()), type});
-            FNames.append(name);
-            FNames.push_back('\0');
+            listing.Offsets.push_back(static_cast<std::uint32_t>(listing.Names.size()));
+            listing.Types.push_back(type);
+            listing.Names.append(name);
+            listing.Names.push_back('\0');
         }
     }
-    const char* base = FNames.data();
-    std::sort(FEntries.begin(), FEntries.end(), [base](const TEntry& a, const TEntry& b) {
-        return CompareNamesIgnoreCase({base + a.Offset, a.Length}, {base + b.Offset, b.Length}) < 0;
-    });
 }
 
 TDirEnumerator::~TDirEnumerator() = default;
@@ -113,7 +130,7 @@ bool TDirEnumerator::Next(TSearchRec& rec) {
         // Links are followed, or else never yielded. An entry that vanished is skipped; one
         // that cannot be examined (no search right, a dangling link among the files asked
         // for) is reported.
-        if (type == DT_LNK || type == DT_UNKNOWN || !FFoldersOnly) {
+        if (type == DT_LNK || type == DT_UNKNOWN || !(FFoldersOnly || FNamesOnly)) {
             if (fstatat(FFd, name, &st, FFollowLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
                 const int error = errno;
                 if (FOnError && (error != ENOENT || (type == DT_LNK && !FFoldersOnly)))

@@ -8,9 +8,9 @@ namespace vesk {
 
 TDirEnumerator::TDirEnumerator(const TFolder& folder, const TNamePattern& pattern,
                                std::int32_t attr, bool foldersOnly, const TEntryErrorEvent* onError,
-                               bool followLinks)
+                               bool followLinks, bool namesOnly)
     : FExclude(ExcludeMask(attr)), FFoldersOnly(foldersOnly), FOnError(onError),
-      FFollowLinks(followLinks) {
+      FFollowLinks(followLinks), FNamesOnly(namesOnly) { // a listing here gives every detail
     if (!folder.IsOpen()) return;
     FData = new WIN32_FIND_DATAW;
     // The platform applies the pattern and lists in its own order.

@@ -3,6 +3,7 @@
 // descriptor, so sub-folders open relative to it and no full path is resolved again.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vesk {
 
@@ -39,6 +40,16 @@ private:
     std::wstring FPath; // ends with the separator; empty when closed
 #else
     int FFd = -1;
+    // The folder's entries, read once for every listing of it (the walk lists a folder for
+    // its files, then for its sub-folders): names one after the other, each ending with NUL.
+    struct TListing {
+        bool Read = false;
+        int Error = 0; // of reading it
+        std::string Names;
+        std::vector<std::uint32_t> Offsets;
+        std::vector<unsigned char> Types; // d_type
+    };
+    mutable TListing FListing;
 #endif
     TFolderId FId;
     int FError = 0;

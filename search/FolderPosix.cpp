@@ -13,12 +13,14 @@ TFolder::~TFolder() {
 }
 
 TFolder::TFolder(TFolder&& other) noexcept
-    : FFd(std::exchange(other.FFd, -1)), FId(other.FId), FError(other.FError) {}
+    : FFd(std::exchange(other.FFd, -1)), FListing(std::move(other.FListing)), FId(other.FId),
+      FError(other.FError) {}
 
 TFolder& TFolder::operator=(TFolder&& other) noexcept {
     if (this != &other) {
         if (FFd >= 0) close(FFd);
         FFd = std::exchange(other.FFd, -1);
+        FListing = std::move(other.FListing);
         FId = other.FId;
         FError = other.FError;
     }

@@ -99,7 +99,7 @@ void TVeskFindFile::ScanFolder(const std::string& path, const TNamePattern& patt
 
     TSearchRec rec;
     {
-        TDirEnumerator files(folder, pattern, FAttr, false, onEntryError, FFollowLinks);
+        TDirEnumerator files(folder, pattern, FAttr, false, onEntryError, FFollowLinks, FNamesOnly);
         while (files.Next(rec)) {
             ++FFileCount;
             if (OnFileFound) OnFileFound(*this, path, rec);

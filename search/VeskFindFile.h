@@ -44,6 +44,11 @@ public:
     // and links to files are not reported, so the walk stays inside the tree.
     bool FollowLinks() const { return FFollowLinks; }
     void SetFollowLinks(bool value) { FFollowLinks = value; }
+    // When true, a reported file carries its name and the attributes its listing gives
+    // (directory, hidden, archive), not its size, time or read-only bit: a walk that wants only
+    // names saves a look at each file.
+    bool NamesOnly() const { return FNamesOnly; }
+    void SetNamesOnly(bool value) { FNamesOnly = value; }
     // When false, ProcessMessages runs after every reported file.
     bool ThreadSafe() const { return FThreadSafe; }
     void SetThreadSafe(bool value) { FThreadSafe = value; }
@@ -82,6 +87,7 @@ private:
     bool FRecursive = true;
     bool FFollowLinks = true;
     bool FThreadSafe = false;
+    bool FNamesOnly = false;
     // Folders from the walked mask's top down to the folder being walked.
     std::vector<TFolderId> FCurrentPath;
 };

@@ -3,7 +3,8 @@
 # The window tests that need a real desktop run on Xvfb with openbox, driven by xdotool and
 # read with xprop (x11-utils) and libxcb. The Debian packages are made by cpack with dpkg-dev
 # and checked by lintian; the version-control tests run git; CI checks the format with
-# clang-format. With --windows also the MinGW-w64 cross compiler and wine, for the windows preset.
+# clang-format. With --windows also the MinGW-w64 cross compiler and wine with its fonts (the
+# window tests measure text in them), for the windows preset.
 set -euo pipefail
 
 packages=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
@@ -11,7 +12,7 @@ packages=(cmake g++ ninja-build pkg-config libgtest-dev libgmock-dev libbenchmar
           xvfb xauth openbox xdotool x11-utils libxcb1-dev
           dpkg-dev lintian git clang-format)
 if [ "${1:-}" = "--windows" ]; then
-    packages+=(g++-mingw-w64-x86-64-posix wine64)
+    packages+=(g++-mingw-w64-x86-64-posix wine64 fonts-wine)
 fi
 
 missing=()

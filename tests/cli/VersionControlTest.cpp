@@ -109,6 +109,45 @@ TEST_F(GitTreeTest, FindsTheLineThatConvertsLineEnds) {
     }
 }
 
+// One object asked about forms all over a tree, each folder looked at once, answers for each
+// as a fresh one does: a nested working tree has its own top, a folder's attributes apply to
+// it and below, info/attributes last, and a relative path counts from the working folder.
+TEST_F(GitTreeTest, OneObjectAnswersForEveryFolderAsAFreshOneDoes) {
+    for (const char* folder : {"sub/deep", "nested/.git", "nested/in", "other"})
+        fs::create_directories(Top / folder);
+    WriteFileBytes(Top / ".gitattributes", "*.dfm text\n");
+    WriteFileBytes(Top / "sub/.gitattributes", "*.dfm -text\n");
+    WriteFileBytes(Top / "sub/deep/.gitattributes", "d.dfm text\n");
+    WriteFileBytes(Top / ".git/info/attributes", "other/*.dfm -text\n");
+    WriteFileBytes(Top / "nested/.gitattributes", "in/*.dfm crlf\n");
+    const std::vector<std::pair<std::string, std::string>> forms = {
+        {"a.dfm", ".gitattributes:1"}, {"sub/b.dfm", ""},
+        {"sub/deep/c.dfm", ""},        {"sub/deep/d.dfm", "sub/deep/.gitattributes:1"},
+        {"nested/n.dfm", ""},          {"nested/in/m.dfm", "nested/.gitattributes:1"},
+        {"other/o.dfm", ""},
+    };
+    const fs::path working = fs::current_path();
+    fs::current_path(Top / "sub");
+    for (const bool deepestFirst : {false, true}) {
+        TGitAttributes shared;
+        // Relative to the working folder, the same form as by its full path.
+        const auto relative = shared.EolConversion("deep/d.dfm");
+        EXPECT_EQ(relative ? fs::weakly_canonical(relative->AttributesFile) : fs::path(),
+                  fs::weakly_canonical(Top / "sub/deep/.gitattributes"));
+        for (std::size_t n = 0; n < forms.size(); ++n) {
+            const auto& [form, rule] = forms[deepestFirst ? forms.size() - 1 - n : n];
+            const auto conversion = shared.EolConversion(Top / form);
+            const std::string answer =
+                conversion ? conversion->AttributesFile.lexically_relative(Top).generic_string() +
+                                 ":" + std::to_string(conversion->Line)
+                           : "";
+            EXPECT_EQ(answer, rule) << form;
+            EXPECT_EQ(Rule(form), rule) << form;
+        }
+    }
+    fs::current_path(working);
+}
+
 TEST_F(GitTreeTest, OutsideAWorkingTreeNothingApplies) {
     fs::remove_all(Top / ".git");
     WriteFileBytes(Top / ".gitattributes", "*.dfm text\n");

@@ -58,6 +58,8 @@ expect "veskdfm cat --codepage=" "=$(sed 's/ / =/g' <<<"$pages auto $auto_pages"
 expect "veskdfm convert --strings " "bytes unicode utf8"
 expect "veskdfm convert --strings=u" "unicode utf8"
 expect "veskdfm cat -- --" ""
+expect "veskdfm convert --j" "--jobs"
+expect "veskdfm convert -j " ""
 
 # Files are offered for paths and for -o.
 dir=$(mktemp -d)
@@ -73,7 +75,7 @@ for page in $pages auto $auto_pages; do
 done
 for command in cat detect convert check compare; do
     for option in $(offers "veskdfm $command --"); do
-        case $option in --codepage | --strings | --output | --mask) continue ;; esac
+        case $option in --codepage | --strings | --output | --mask | --jobs) continue ;; esac
         "$veskdfm" "$command" "$option" --help >/dev/null 2>&1 ||
             { echo "veskdfm $command refuses $option"; status=1; }
     done

@@ -3,6 +3,7 @@
 // runs the same way every time.
 #include "FileReplacement.h"
 #include "ConvertDfmToText.h"
+#include "FolderSyncs.h"
 #include "FormBuilder.h"
 #include "TestSupport.h"
 
@@ -526,6 +527,68 @@ TEST_F(ReplacementTest, InterruptedConversionLeavesTheFormAtItsName) {
         EXPECT_EQ(fs::exists(Bak), c.Converted);
         if (c.Converted) {
             EXPECT_EQ(ReadFileBytes(Bak), Binary);
+        }
+    }
+}
+
+// A signal while several threads convert, some in the middle of a step, settles each of them
+// between two steps: every form stays at its name, as it was or converted beside a backup
+// that holds the old file, with backups by linking and by moving the file aside.
+TEST_F(ReplacementTest, InterruptedThreadsLeaveEveryFormAtItsName) {
+    constexpr int Threads = 4, PerThread = 40;
+    const auto form = [&](int t, int i) {
+        return Dir / ("T" + std::to_string(t) + "-" + std::to_string(i) + ".dfm");
+    };
+    for (const bool hardLinks : {true, false}) {
+        for (const int delayUs : {500, 2000, 5000, 10000, 20000, 40000}) {
+            SCOPED_TRACE(std::to_string(delayUs) + (hardLinks ? " linked" : " moved"));
+            for (int t = 0; t < Threads; ++t)
+                for (int i = 0; i < PerThread; ++i) {
+                    fs::remove(form(t, i).string() + ".bak");
+                    WriteFileBytes(form(t, i), Binary);
+                }
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                TFileReplacement::HandleSignals();
+                TFolderSyncs syncs;
+                TReplaceFaults faults;
+                faults.LinkError = hardLinks ? 0 : NoHardLinks;
+                std::vector<std::thread> threads;
+                for (int t = 0; t < Threads; ++t)
+                    threads.emplace_back([&, t] {
+                        for (int i = 0; i < PerThread; ++i) {
+                            TConvertFileOptions options;
+                            options.Backup = true;
+                            options.Text.CodePage = 1252;
+                            options.Faults = &faults;
+                            options.FolderSyncs = &syncs;
+                            ConvertDfmFile(form(t, i), options);
+                        }
+                    });
+                for (auto& thread : threads)
+                    thread.join();
+                ::_exit(0);
+            }
+            ::usleep(delayUs);
+            ::kill(child, SIGTERM);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFSIGNALED(status) ? WTERMSIG(status) == SIGTERM
+                                            : WEXITSTATUS(status) == 0)
+                << status;
+            for (int t = 0; t < Threads; ++t)
+                for (int i = 0; i < PerThread; ++i) {
+                    const fs::path file = form(t, i);
+                    ASSERT_TRUE(fs::exists(file)) << file;
+                    const std::string now = ReadFileBytes(file);
+                    EXPECT_TRUE(now == Binary || now == Text) << file;
+                    EXPECT_EQ(fs::exists(file.string() + ".bak"), now == Text) << file;
+                    if (now == Text) {
+                        EXPECT_EQ(ReadFileBytes(file.string() + ".bak"), Binary) << file;
+                    }
+                    EXPECT_FALSE(fs::exists(file.string() + ".tmp")) << file;
+                }
         }
     }
 }

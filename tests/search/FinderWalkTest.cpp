@@ -146,17 +146,21 @@ TEST_P(FinderReports, ReportsExactlyTheExpectedEntries) {
 #endif
     test::TempTree t;
     c.Build(t);
-    TVeskFindFile finder;
-    Recorder rec(finder, t.Root());
-    finder.OnDirExit = nullptr;
-    if (c.ChangeType) {
-        TFileType type = finder.FileType();
-        c.ChangeType(type);
-        finder.SetFileType(type);
+    // A walk that wants only names reports the same entries.
+    for (const bool namesOnly : {false, true}) {
+        TVeskFindFile finder;
+        Recorder rec(finder, t.Root());
+        finder.OnDirExit = nullptr;
+        finder.SetNamesOnly(namesOnly);
+        if (c.ChangeType) {
+            TFileType type = finder.FileType();
+            c.ChangeType(type);
+            finder.SetFileType(type);
+        }
+        finder.SetFileMasks({t.Root() + c.Pattern});
+        finder.Execute();
+        EXPECT_EQ(rec.Log, c.Expected) << (namesOnly ? "names only" : "");
     }
-    finder.SetFileMasks({t.Root() + c.Pattern});
-    finder.Execute();
-    EXPECT_EQ(rec.Log, c.Expected);
 }
 
 const ReportCase ReportCases[] = {

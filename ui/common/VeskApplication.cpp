@@ -32,19 +32,23 @@ void TVeskApplication::Guarded(const std::function<void()>& handler) {
 }
 
 void TVeskApplication::ShowCurrentException() {
+    TDialogs::ShowError(CurrentExceptionText());
+}
+
+QString TVeskApplication::CurrentExceptionText() {
     try {
         throw;
     } catch (const Exception& e) {
-        TDialogs::ShowError(QString::fromUtf8(e.what()));
+        return QString::fromUtf8(e.what());
     } catch (const std::bad_alloc&) {
         // Its own text ("std::bad_alloc") says nothing to a user; the memory it wanted is free
         // again once the failed step has unwound.
         const QString reason = QString::fromLatin1(OutOfMemoryText);
-        TDialogs::ShowError(reason.left(1).toUpper() + reason.mid(1));
+        return reason.left(1).toUpper() + reason.mid(1);
     } catch (const std::exception& e) {
-        TDialogs::ShowError(QString::fromUtf8(e.what()));
+        return QString::fromUtf8(e.what());
     } catch (...) {
-        TDialogs::ShowError(QStringLiteral("Unknown failure"));
+        return QStringLiteral("Unknown failure");
     }
 }
 

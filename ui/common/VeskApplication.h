@@ -10,7 +10,6 @@
 
 namespace vesk {
 
-
 class TVeskApplication : public QApplication {
     Q_OBJECT
 public:
@@ -23,6 +22,8 @@ public:
     static void Guarded(const std::function<void()>& handler);
     // Shows the error box for the exception being handled (call only inside a catch block).
     static void ShowCurrentException();
+    // The message that box shows for the exception being handled (only inside a catch block).
+    static QString CurrentExceptionText();
 };
 
 } // namespace vesk

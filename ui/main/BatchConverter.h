@@ -27,6 +27,8 @@ public:
     // anything to do, then after every row; OnFinished follows on every path out.
     std::function<void(int done, int total)> OnProgress;
     std::function<void()> OnFinished;
+    // The row whose conversion failed, before the failure passes on.
+    std::function<void(int row)> OnRowFailed;
 
     // The 8-bit code page of the forms' strings; the system's unless set.
     unsigned CodePage = SystemCodePage();
@@ -36,15 +38,21 @@ public:
     TStringMode Strings = TStringMode::Bytes;
 
     // Converts the row's file and shows the outcome in the row; a status marked with a warning
-    // sign, whose tooltip says why, when characters will read differently in Unicode IDEs or
-    // the form names another code page than the one used. True when the file was found binary. On a
-    // failure the row keeps its texts and check mark and the exception passes on.
+    // sign, whose note says why and what can be done, when characters will read differently in
+    // Unicode IDEs or the form names another code page than the one used. The mark stays while
+    // the file is the one it was left as, also when a later conversion finds it text. True when
+    // the file was found binary. On a failure the row keeps its texts and check mark and the
+    // failure passes on, its message preceded by the file's path.
     bool ConvertListItem(int row);
 
     // Converts every checked row in list order and returns how many files were binary.
     // A failure ends the batch at its row and passes on. When the list is replaced or rows are
-    // removed meanwhile, the batch stops and returns the count so far.
+    // removed meanwhile, or Stop is called, the batch ends after the row in hand and returns
+    // the count so far.
     int Execute();
+    // Ends the running batch once the row in hand is done.
+    void Stop();
+    bool Running() const { return FRunning; }
 
     // Whether a double-click opens the row: an unconverted row is converted first (and then
     // opened whatever it was found to be); a converted one opens when its status names text.
@@ -52,6 +60,8 @@ public:
 
     // Whether the last Execute stopped because the list changed under it.
     bool Interrupted() const { return FInterrupted; }
+    // Whether the last Execute ended by Stop with checked rows left.
+    bool Stopped() const { return FStopped; }
 
 private:
     void ListChanged();
@@ -59,6 +69,9 @@ private:
     TFileListModel* FList;
     unsigned FListGeneration = 0; // counts replacements and removals of rows
     bool FInterrupted = false;
+    bool FRunning = false;
+    bool FStopRequested = false;
+    bool FStopped = false;
 };
 
 } // namespace vesk

@@ -4,6 +4,7 @@
 #include "VeskSettings.h"
 
 #include <QActionGroup>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace vesk {
@@ -66,9 +67,29 @@ QAction* TConvertOptionsMenu::StringAction(TStringMode mode) const {
 
 void TConvertOptionsMenu::AttachTo(QPushButton* button) {
     button->setContextMenuPolicy(Qt::CustomContextMenu);
-    button->setToolTip("Right-click for how the text is written");
+    button->setToolTip("Right-click, Shift+F10 or the menu key: how the text is written");
     connect(button, &QWidget::customContextMenuRequested, this,
             [this, button](const QPoint& at) { popup(button->mapToGlobal(at)); });
+    // The menu key comes as a context-menu request on every platform. Shift+F10, the other key
+    // for it, too on Windows, where the system makes the request and Qt hands on no key press;
+    // elsewhere the press is turned into the request here.
+#ifndef _WIN32
+    button->installEventFilter(this);
+#endif
+}
+
+bool TConvertOptionsMenu::eventFilter(QObject* watched, QEvent* event) {
+    auto* button = qobject_cast<QPushButton*>(watched);
+    if (button && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+            // Where the menu key puts it: the middle of the control.
+            emit button->customContextMenuRequested(
+                button->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+            return true;
+        }
+    }
+    return QMenu::eventFilter(watched, event);
 }
 
 void TConvertOptionsMenu::Chosen() {

@@ -21,12 +21,16 @@ public:
     // system code page) and gives it to Converter.
     TConvertOptionsMenu(TBatchConverter* converter, QWidget* parent);
 
-    // Opens the menu where Button asks for its context menu.
+    // Opens the menu where Button asks for its context menu: a right click, the menu key or
+    // Shift+F10.
     void AttachTo(QPushButton* button);
 
     QAction* StringAction(TStringMode mode) const;
     QAction* SystemCodePageAction() const { return FSystemCodePage; }
     QAction* FormCodePageAction() const { return FFormCodePage; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Chosen(); // stores the choice and hands it on

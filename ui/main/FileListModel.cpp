@@ -84,9 +84,11 @@ void TFileListModel::RowChanged(int row, int column, int role) {
     if (at.isValid()) emit dataChanged(at, at, {role});
 }
 
-void TFileListModel::SetStatusText(int row, const QString& text, const QString& note) {
+void TFileListModel::SetStatusText(int row, const QString& text, const QString& note,
+                                   const TFileStamp& stamp) {
     FRows.at(row).SubItems[2] = text;
     FRows.at(row).StatusNote = note;
+    FRows.at(row).NoteStamp = stamp;
     RowChanged(row, colStatus, Qt::DisplayRole);
 }
 
@@ -173,6 +175,7 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     case Qt::DecorationRole:
         return index.column() == colFileName ? QVariant(Image(r.ImageIndex)) : QVariant();
     case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
         return index.column() == colStatus && !r.StatusNote.isEmpty() ? QVariant(r.StatusNote)
                                                                       : QVariant();
     case Qt::CheckStateRole:

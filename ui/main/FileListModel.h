@@ -38,8 +38,10 @@ public:
     const TFolderGroup& Group(int groupId) const { return FGroups.at(groupId); }
     QString FullPath(int row) const;
 
-    // Note, when given, says why the status is marked; the status cell shows it as its tooltip.
-    void SetStatusText(int row, const QString& text, const QString& note = {});
+    // Note, when given, says why the status is marked; the status cell shows it as its tooltip
+    // and its accessible description. Stamp is the file the note was written for.
+    void SetStatusText(int row, const QString& text, const QString& note = {},
+                       const TFileStamp& stamp = {});
     void SetDateText(int row, const QString& text);
     void SetChecked(int row, bool checked);
 

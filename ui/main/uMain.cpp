@@ -1,30 +1,28 @@
+// The main window: its handlers wired, its settings, the folder browser and the search.
 #include "uMain.h"
 
 #include "AccessibleFrame.h"
 #include "BatchConverter.h"
-#include "ConvertOptionsMenu.h"
 #include "Dialogs.h"
 #include "FileListModel.h"
 #include "FileListView.h"
 #include "FileText.h"
+#include "Finally.h"
 #include "FolderBrowser.h"
-#include "GlyphButton.h"
-#include "ListContextMenu.h"
-#include "ListDragSource.h"
-#include "ListSelectionRule.h"
+#include "MainStatusBar.h"
+#include "RowNote.h"
 #include "VeskApplication.h"
 #include "VeskSettings.h"
-#include "uDfmView.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
-#include <QStatusBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTreeView>
 
 // Resources of a static library are registered by hand, outside any namespace.
@@ -35,11 +33,6 @@ static void InitMainResources() {
 namespace vesk {
 
 namespace {
-
-constexpr QSize DesignClient(798, 589);
-constexpr int StatusBarHeight = 19;
-const char* const CreditText =
-    "Vesk's DFM Converter by Vesk (Zarnet) - https://zarnet.example/vesk";
 
 // The finder's paths: the file system's bytes here, UTF-8 on Windows (where Qt's 8-bit file
 // names would be the ANSI code page, which holds few scripts).
@@ -67,20 +60,6 @@ QString DefaultDirectory() {
     return QDir::toNativeSeparators(QDir::homePath());
 #endif
 }
-
-// A check box's designed place, widened to the right when the platform's indicator and font
-// need more room than the design gave its caption (there is free space up to the next line).
-QRect CheckBoxPlace(QWidget* box, const QRect& design) {
-    return QRect(design.topLeft(),
-                 QSize(qMax(design.width(), box->sizeHint().width()), design.height()));
-}
-
-// Runs the rest of a scope on every path out of it, exceptions included.
-template <class F> struct TFinally {
-    F Action;
-    ~TFinally() { Action(); }
-};
-template <class F> TFinally(F) -> TFinally<F>;
 
 } // namespace
 
@@ -111,143 +90,6 @@ QChar TfrmMain::PathDelimiter() {
     return QDir::separator();
 }
 
-void TfrmMain::CreateControls() {
-    using A = TAnchors;
-    edDirectory = new QLineEdit("edDirectory", this);
-    edDirectory->setObjectName("edDirectory");
-    FAnchors.Add(edDirectory, {3, 9, 493, 21}, A::akLeft | A::akTop | A::akRight);
-
-    btnDirectory = new QPushButton("...", this);
-    btnDirectory->setObjectName("btnDirectory");
-    FAnchors.Add(btnDirectory, {497, 8, 23, 23}, A::akTop | A::akRight);
-
-    btnSearch = new TGlyphButton(ImageList1[2], "Search Now", 4, this);
-    btnSearch->setObjectName("btnSearch");
-    FAnchors.Add(btnSearch, {555, 7, 98, 26}, A::akTop | A::akRight);
-
-    chkRecursive = new QCheckBox("Recursively", this);
-    chkRecursive->setObjectName("chkRecursive");
-    chkRecursive->setChecked(true);
-    FAnchors.Add(chkRecursive, CheckBoxPlace(chkRecursive, {555, 40, 73, 17}),
-                 A::akTop | A::akRight);
-
-    btnConvert = new TGlyphButton(ImageList1[3], "Convert Now", 4, this);
-    btnConvert->setObjectName("btnConvert");
-    FAnchors.Add(btnConvert, {686, 7, 98, 26}, A::akTop | A::akRight);
-
-    chkBackup = new QCheckBox("Back up dfm files", this);
-    chkBackup->setObjectName("chkBackup");
-    chkBackup->setChecked(true);
-    FAnchors.Add(chkBackup, CheckBoxPlace(chkBackup, {686, 40, 97, 17}), A::akTop | A::akRight);
-
-    FileList = new TFileListModel(this);
-    FileList->SetImages(ImageList1);
-    Converter = new TBatchConverter(FileList, this);
-    ConvertOptions = new TConvertOptionsMenu(Converter, this);
-    ConvertOptions->AttachTo(btnConvert);
-    ListView1 = new TFileListView(this);
-    ListView1->setObjectName("ListView1");
-    ListView1->setModel(FileList);
-    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setSortingEnabled(false);
-    ListView1->setAllColumnsShowFocus(true);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setIconSize(QSize(16, 16));
-    ListView1->header()->setSectionsClickable(false);
-    ListView1->header()->setStretchLastSection(false);
-    ListView1->header()->setSectionsMovable(false);
-    const int widths[] = {230, 96, 170, 110};
-    for (int c = 0; c < 4; ++c)
-        ListView1->header()->resizeSection(c, widths[c]);
-    // The selection stays as visible without the focus as with it.
-    QPalette palette = ListView1->palette();
-    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
-        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-    ListView1->setPalette(palette);
-    SelectionRule = new TListSelectionRule(ListView1, FileList);
-    ContextMenu = new TListContextMenu(ListView1, FileList);
-    DragSource = new TListDragSource(ListView1, FileList);
-    FAnchors.Add(
-        ListView1,
-        {3, 62, DesignClient.width() - 6, DesignClient.height() - 62 - StatusBarHeight - 3},
-        A::akLeft | A::akTop | A::akRight | A::akBottom);
-
-    pnlSearching = new QLabel("Searching for dfm files...", this);
-    pnlSearching->setObjectName("pnlSearching");
-    pnlSearching->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    pnlSearching->setLineWidth(1);
-    pnlSearching->setAlignment(Qt::AlignCenter);
-    pnlSearching->setAutoFillBackground(true);
-    // The window is disabled while the panel shows; its caption still reads as enabled.
-    QPalette busy = pnlSearching->palette();
-    for (int r = 0; r < QPalette::NColorRoles; ++r) {
-        const auto role = static_cast<QPalette::ColorRole>(r);
-        busy.setColor(QPalette::Disabled, role, busy.color(QPalette::Active, role));
-    }
-    pnlSearching->setPalette(busy);
-    pnlSearching->setGeometry(218, 249, 329, 40);
-    pnlSearching->hide();
-
-    Label1 = new QLabel("Vesk's DFM batch Converter for converting binary form to text without "
-                        "breaking  Unicode character",
-                        this);
-    Label1->setObjectName("Label1");
-    Label1->adjustSize();
-    FAnchors.Add(Label1, {9, 38, Label1->width(), Label1->height()}, A::akLeft | A::akTop);
-
-    Bevel2 = new QFrame(this);
-    Bevel1 = new QFrame(this);
-    Bevel2->setObjectName("Bevel2");
-    Bevel1->setObjectName("Bevel1");
-    for (QFrame* bevel : {Bevel2, Bevel1}) {
-        bevel->setFrameStyle(QFrame::VLine | QFrame::Sunken);
-        bevel->setFrameRect(QRect(0, 0, 2, 49)); // the line runs along the left edge
-    }
-    FAnchors.Add(Bevel2, {537, 7, 10, 49}, A::akTop | A::akRight);
-    FAnchors.Add(Bevel1, {669, 7, 10, 49}, A::akTop | A::akRight);
-
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName("StatusBar1");
-    StatusBar1->setSizeGripEnabled(true);
-    for (int i = 0; i < 2; ++i) {
-        StatusPanels[i] = new QLabel(StatusBar1);
-        StatusPanels[i]->setObjectName(QString("StatusBar1.Panels[%1]").arg(i));
-    }
-    StatusPanels[0]->setFixedWidth(480);
-    StatusPanels[0]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    StatusPanels[1]->setText(CreditText);
-    StatusPanels[1]->setAlignment(Qt::AlignCenter);
-    StatusBar1->addPermanentWidget(StatusPanels[0], 0);
-    StatusBar1->addPermanentWidget(StatusPanels[1], 1);
-    // Shown beside the count line only while a batch runs, so the count line stays.
-    pbConvert = new QProgressBar(StatusBar1);
-    pbConvert->setObjectName("pbConvert");
-    pbConvert->setFixedWidth(160);
-    pbConvert->setFormat("%v of %m");
-    pbConvert->hide();
-    StatusBar1->insertPermanentWidget(1, pbConvert, 0);
-    FAnchors.Add(
-        StatusBar1,
-        {0, DesignClient.height() - StatusBarHeight, DesignClient.width(), StatusBarHeight},
-        A::akLeft | A::akRight | A::akBottom);
-
-    // Screen readers announce captions, labels and panels by their visible text; only the
-    // controls whose text says nothing when spoken are named.
-    edDirectory->setAccessibleName("Folder");
-    btnDirectory->setAccessibleName("Browse for folder");
-    ListView1->setAccessibleName("Form files");
-    pbConvert->setAccessibleName("Conversion progress");
-
-    setTabOrder(edDirectory, btnDirectory);
-    setTabOrder(btnDirectory, btnSearch);
-    setTabOrder(btnSearch, chkRecursive);
-    setTabOrder(chkRecursive, btnConvert);
-    setTabOrder(btnConvert, chkBackup);
-    setTabOrder(chkBackup, ListView1);
-}
-
 void TfrmMain::ConnectHandlers() {
     // Handlers run guarded, so a failure ends at the failing step and shows the error box.
     connect(btnDirectory, &QPushButton::clicked, this,
@@ -258,17 +100,37 @@ void TfrmMain::ConnectHandlers() {
             [this] { TVeskApplication::Guarded([this] { btnConvertClick(); }); });
     connect(ListView1, &QAbstractItemView::doubleClicked, this,
             [this] { TVeskApplication::Guarded([this] { ListView1DblClick(); }); });
+    // Enter opens the selected row as a double-click does. With nothing selected it takes the
+    // current row, as a double-click's press selects the row under the mouse.
+    connect(static_cast<TFileListView*>(ListView1), &TFileListView::OpenRequested, this, [this] {
+        TVeskApplication::Guarded([this] {
+            QItemSelectionModel* selection = ListView1->selectionModel();
+            if (!selection->hasSelection() && FileList->RowOf(ListView1->currentIndex()) >= 0)
+                selection->select(ListView1->currentIndex(),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            ListView1DblClick();
+        });
+    });
+    connect(edDirectory, &QLineEdit::returnPressed, btnSearch, &QPushButton::click);
+    connect(static_cast<TRowNote*>(lblRowNote), &TRowNote::Changed, this, &TfrmMain::LayOut);
+
     Converter->Backup = [this] { return chkBackup->isChecked(); };
     Converter->ProcessMessages = [] { QCoreApplication::processEvents(); };
     Converter->OnProgress = [this](int done, int total) {
-        // A hundred steps at most: redrawing the bar for every row of a long batch costs
-        // more than converting the row.
-        if (pbConvert->maximum() != total) pbConvert->setRange(0, total);
-        if (done == 0 || done == total || done - pbConvert->value() >= qMax(1, total / 100))
-            pbConvert->setValue(done);
-        pbConvert->show();
+        static_cast<TMainStatusBar*>(StatusBar1)->SetProgress(done, total);
     };
-    Converter->OnFinished = [this] { pbConvert->hide(); };
+    Converter->OnRowFailed = [this](int row) {
+        // The failing row is shown while its error box is read.
+        const QModelIndex index = FileList->RowIndex(row);
+        ListView1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                QItemSelectionModel::Rows);
+        ListView1->scrollTo(index);
+    };
+    connect(btnStop, &QPushButton::clicked, Converter, &TBatchConverter::Stop);
+    // Escape ends a running batch wherever the focus is in the window.
+    FStopShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    FStopShortcut->setEnabled(false);
+    connect(FStopShortcut, &QShortcut::activated, Converter, &TBatchConverter::Stop);
     connect(FileList, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex& parent, int first, int last) {
                 if (!parent.isValid()) GroupsInserted(first, last);
@@ -288,11 +150,6 @@ void TfrmMain::GroupsInserted(int first, int last) {
     // Groups start unfolded; the user can fold them.
     for (int g = first; g <= last; ++g)
         ListView1->expand(FileList->GroupIndex(g));
-}
-
-void TfrmMain::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    FAnchors.Apply(size());
 }
 
 void TfrmMain::FormCreate() {
@@ -347,6 +204,20 @@ void TfrmMain::btnSearchClick() {
     }
     if (!folder.endsWith(PathDelimiter())) folder += PathDelimiter();
     edDirectory->setText(folder);
+    // Disabling the window takes the focus away; it comes back afterwards, to the list when
+    // there is something in it.
+    const QPointer<QWidget> focus = focusWidget();
+    TFinally refocus{[this, focus] {
+        if (FileList->RowCount() > 0) {
+            // The first file is current (not a folder, which the view would pick), unselected.
+            ListView1->setFocus();
+            if (FileList->RowOf(ListView1->currentIndex()) < 0)
+                ListView1->selectionModel()->setCurrentIndex(FileList->RowIndex(0),
+                                                             QItemSelectionModel::NoUpdate);
+        } else if (focus) {
+            focus->setFocus();
+        }
+    }};
 
     // Centred on the whole window, frame included, while placed in client coordinates.
     pnlSearching->move((frameGeometry().width() - pnlSearching->width()) / 2,
@@ -373,27 +244,6 @@ void TfrmMain::btnSearchClick() {
                                      .arg(FileList->GroupCount()));
     }};
     VeskFindFile1.Execute();
-}
-
-bool TfrmMain::ConvertListItem(int row) {
-    return Converter->ConvertListItem(row);
-}
-
-void TfrmMain::btnConvertClick() {
-    // A search started while the batch lets messages run ends the batch; the files converted
-    // until then are still counted.
-    const int converted = Converter->Execute();
-    TDialogs::ShowMessage(QString("%1 files converted.").arg(converted), this);
-}
-
-void TfrmMain::ListView1DblClick() {
-    // The topmost selected row, which need not be the one under the mouse.
-    int row = -1;
-    for (const QModelIndex& index : ListView1->selectionModel()->selectedIndexes())
-        if (const int r = FileList->RowOf(index); r >= 0 && (row < 0 || r < row)) row = r;
-    if (row < 0 || !Converter->PrepareToOpen(row)) return;
-    const QString path = FileList->FullPath(row);
-    ShowDfmView()->SetFileName(path);
 }
 
 void TfrmMain::VeskFindFile1FileFound(TVeskFindFile&, const std::string& currentPath,

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QShortcut;
 class QStatusBar;
 class QTreeView;
 
@@ -56,8 +57,12 @@ public:
     TListSelectionRule* SelectionRule;
     TListContextMenu* ContextMenu;
     TListDragSource* DragSource;
-    // Rows done of rows checked while a batch conversion runs; hidden otherwise.
+    // Rows done of rows checked while a batch conversion runs, and the button that ends it
+    // after the file in hand; hidden otherwise.
     QProgressBar* pbConvert;
+    QPushButton* btnStop;
+    // The current row's note, when it has one, above the status bar.
+    QLabel* lblRowNote;
     // Converts the list's rows; its code page can be set for tests.
     TBatchConverter* Converter;
     // How Convert Now writes text: the button's right-click menu, remembered in the settings.
@@ -79,12 +84,19 @@ public:
 
     // The separator that ends the folder box text: "/" here, "\" on Windows.
     static QChar PathDelimiter();
+    // The client area the window is designed for, at 96 dots per inch.
+    static constexpr QSize DesignClient{798, 589};
+
+    // The smallest client area at which every control stays readable.
+    QSize MinimumClient() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();
+    void LayOut();
     void ConnectHandlers();
     void ShowBusyPanel(const QString& caption);
     void HideBusyPanel();
@@ -94,6 +106,8 @@ private:
     bool ConvertListItem(int row);
 
     TAnchors FAnchors;
+    QShortcut* FStopShortcut = nullptr;
+    bool FCloseAfterBatch = false; // the window was closed while a batch ran
     // The folder of the last found file, as the finder gave it and as text.
     std::string FLastFoundPath;
     QString FLastFoundPathText;

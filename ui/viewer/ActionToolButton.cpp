@@ -6,7 +6,7 @@ namespace vesk {
 
 TActionToolButton::TActionToolButton(const QString& name, QAction* action, const QIcon& picture,
                                      QWidget* parent)
-    : QToolButton(parent), FAction(action) {
+    : QToolButton(parent), FAction(action), FDrawn(picture) {
     setObjectName(name);
     setIcon(picture);
     setIconSize(QSize(16, 16));

@@ -15,12 +15,15 @@ public:
                       QWidget* parent = nullptr);
 
     QAction* Action() const { return FAction; }
+    // The picture as drawn, before the palette's colours were taken into account.
+    const QIcon& Drawn() const { return FDrawn; }
 
     // The short part of an action's hint, the text before "|".
     static QString ShortHint(const QAction* action);
 
 private:
     QAction* FAction;
+    QIcon FDrawn;
 };
 
 } // namespace vesk

@@ -36,7 +36,7 @@ QString TDfmLexer::description(int style) const {
     }
 }
 
-QColor TDfmLexer::defaultColor(int style) const {
+QColor TDfmLexer::DesignedColor(int style) {
     switch (style) {
     case tcComment:
         return QColor(Qt::darkGreen); // the classic green, 0x008000
@@ -44,8 +44,13 @@ QColor TDfmLexer::defaultColor(int style) const {
     case tcString:
         return QColor(Qt::blue);
     default:
-        return QsciLexerCustom::defaultColor(style);
+        return QColor();
     }
+}
+
+QColor TDfmLexer::defaultColor(int style) const {
+    const QColor designed = DesignedColor(style);
+    return designed.isValid() ? designed : QsciLexerCustom::defaultColor(style);
 }
 
 QFont TDfmLexer::EditorFont(int pixelSize) {

@@ -19,6 +19,10 @@ public:
     QFont defaultFont(int style) const override;
     void styleText(int start, int end) override;
 
+    // The colour designed for a token class: green comments, blue numbers and strings; an
+    // invalid colour for the classes drawn in the window-text colour.
+    static QColor DesignedColor(int style);
+
     // The editor's font: Courier New (a fixed-pitch font where it is missing), given as its
     // character height in pixels at 96 dots per inch.
     static QFont EditorFont(int pixelSize = 13);

@@ -1,11 +1,13 @@
 #include "uDfmView.h"
 
+#include "ActionToolButton.h"
 #include "CodePage.h"
 #include "DfmLexer.h"
 #include "DfmTextFile.h"
 #include "Dialogs.h"
 #include "EditorSearch.h"
 #include "VeskApplication.h"
+#include "ViewerColours.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -13,6 +15,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QShowEvent>
+#include <QToolBar>
 #include <QWindow>
 #include <Qsci/qsciscintilla.h>
 
@@ -56,7 +59,21 @@ TfrmDfmView::TfrmDfmView(QWidget* parent) : QMainWindow(parent), FCodePage(Syste
     CreateActions();
     CreateToolBar();
     ConnectSearch();
+    ApplyColours();
     UpdateActions();
+}
+
+void TfrmDfmView::ApplyColours() {
+    const TViewerColours colours(palette());
+    colours.ApplyTo(SynEdit1, SynDfmSyn1);
+    for (auto* button : ToolBar1->findChildren<TActionToolButton*>())
+        button->setIcon(colours.Picture(button->Drawn()));
+}
+
+void TfrmDfmView::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // The desktop's theme changed while the viewer is open.
+    if (event->type() == QEvent::PaletteChange && SynEdit1) ApplyColours();
 }
 
 TfrmDfmView::~TfrmDfmView() {
@@ -206,8 +223,8 @@ void TfrmDfmView::resizeEvent(QResizeEvent* event) {
 bool TfrmDfmView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) FEnding = true;
     // A window framed without moving its client area gets no move or resize event; it gets
-    // exposed once the window manager shows it in its frame (an expose event also comes when
-    // it is hidden again, which SettleFrame leaves alone).
+    // exposed once the window manager shows it in its frame. An expose event that leaves it
+    // unexposed, as one can while it is being framed, is left alone by SettleFrame.
     if (event->type() == QEvent::Expose && FPendingOuter &&
         watched == static_cast<QObject*>(windowHandle()))
         SettleFrame();

@@ -73,6 +73,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -94,6 +95,8 @@ private:
     bool SaveFile();
     void LoadText(const std::string& utf8);
     void FitLineNumbers();
+    // Colours the editor and the toolbar's pictures for the palette in use.
+    void ApplyColours();
     void StorePlacement();
     // Puts the restored outer bounds right once the window manager has framed the window.
     void SettleFrame();

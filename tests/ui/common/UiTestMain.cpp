@@ -76,6 +76,17 @@ TOwnSettingsStore::~TOwnSettingsStore() {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef _WIN32
+    // Offscreen on Windows, Qt takes its fonts from one folder, by default an empty one of its
+    // own, and without fonts it measures every character as a box as wide as the font is high.
+    // The system's fonts folder holds the fonts the windows have on the desktop.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
+        qputenv("QT_QPA_FONTDIR", (qEnvironmentVariable("SystemRoot") + "\\Fonts").toLocal8Bit());
+    // And the style they have there, not Qt's own that offscreen gives: check boxes and list
+    // headers measure differently in it.
+    if (qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE"))
+        qputenv("QT_STYLE_OVERRIDE", "windowsvista");
+#endif
     const vesk::test::TOwnSettingsStore store;
     ::testing::InitGoogleTest(&argc, argv);
     vesk::TVeskApplication app(argc, argv);

@@ -2,6 +2,7 @@
 // Helpers shared by the window tests.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -11,6 +12,14 @@ QT_BEGIN_NAMESPACE
 // Lets GoogleTest print QStrings readably in failures.
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << '{';
+    for (const QString& s : list) {
+        PrintTo(s, os);
+        if (&s != &list.back()) *os << ", ";
+    }
+    *os << '}';
 }
 QT_END_NAMESPACE
 

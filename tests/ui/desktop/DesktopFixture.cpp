@@ -8,17 +8,12 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 namespace vesk::test {
-
-void DesktopTest::SetUp() {
-    if (QGuiApplication::platformName() != "xcb")
-        GTEST_SKIP() << "needs an X server with a window manager (run through RunOnDesktop.sh)";
-    MainWindowTest::SetUp();
-}
 
 bool DesktopTest::WaitFor(const std::function<bool()>& condition, int ms) {
     return QTest::qWaitFor(condition, ms);
@@ -29,6 +24,11 @@ bool DesktopTest::WaitFramed(QWidget* window) {
         return window->isVisible() && window->windowHandle() &&
                window->windowHandle()->isExposed() && TWindowFrame::Known(window);
     });
+}
+
+bool DesktopTest::Place(QWidget* window, const QRect& client) {
+    window->setGeometry(client);
+    return WaitFor([&] { return WaitFramed(window) && window->geometry() == client; });
 }
 
 namespace {
@@ -47,6 +47,17 @@ xcb_atom_t Atom(const char* name) {
 
 } // namespace
 
+void DesktopTest::SetUp() {
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server with a window manager (run through RunOnDesktop.sh)";
+    // Another program presses and releases the keys; on a busy machine the release can come
+    // late enough for the server to repeat the key. The server is this run's own.
+    const std::uint32_t off = XCB_AUTO_REPEAT_MODE_OFF;
+    xcb_change_keyboard_control(Connection(), XCB_KB_AUTO_REPEAT_MODE, &off);
+    xcb_flush(Connection());
+    MainWindowTest::SetUp();
+}
+
 QString DesktopTest::WmName(QWidget* window) {
     xcb_connection_t* c = Connection();
     const auto cookie = xcb_get_property(c, 0, xcb_window_t(window->winId()), Atom("_NET_WM_NAME"),
@@ -63,6 +74,30 @@ void DesktopTest::Pointer(const QStringList& xdotoolArguments) {
     // buffer while this process waits could keep the server from serving xdotool.
     xcb_flush(Connection());
     QProcess::execute("xdotool", xdotoolArguments);
+}
+
+void DesktopTest::Keys(const QStringList& names) {
+    Pointer(QStringList{"key", "--delay", "20"} + names);
+}
+
+void DesktopTest::ClickOn(QWidget* widget, QPoint at) {
+    if (at == QPoint(-1, -1)) at = widget->rect().center();
+    const QPoint global = widget->mapToGlobal(at);
+    Pointer({"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"});
+}
+
+bool DesktopTest::Activate(QWidget* window) {
+    window->raise();
+    window->activateWindow();
+    // Qt may call the window active before the server sends it the keys.
+    return WaitFor([window] { return window->isActiveWindow() && HasKeyboard(window); });
+}
+
+bool DesktopTest::HasKeyboard(QWidget* window) {
+    xcb_connection_t* c = Connection();
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+    return reply && reply->focus == xcb_window_t(window->winId());
 }
 
 } // namespace vesk::test

@@ -36,8 +36,7 @@ protected:
         TargetCentre = QPoint(ready[1].toInt(), ready[2].toInt());
 
         Create();
-        Form->setGeometry(40, 60, 798, 589);
-        ASSERT_TRUE(WaitFramed(Form.get()));
+        ASSERT_TRUE(Place(Form.get(), QRect(40, 60, 798, 589)));
         Search(Tree.Root());
         Form->ListView1->selectAll();
         const QModelIndex first = Form->FileList->RowIndex(0);

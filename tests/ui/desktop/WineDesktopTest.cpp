@@ -1,9 +1,11 @@
 // The windows on Windows' own platform under wine, on a real X server with a window manager (see
-// RunOnDesktop.sh): the main window opens with its caption, a click searches a folder and a
-// click converts the checked binary form, a double-click opens the viewer; the shell's own
+// RunOnDesktop.sh): the main window opens with its caption and size, a click searches a folder and
+// a click converts the checked binary form, a double-click opens the viewer; the shell's own
 // context menu opens at the pointer and on Shift+F10, and Escape dismisses it; a drag runs the
-// system's drag loop, and Escape cancels it. Input goes through the system
-// (SendInput), as a person's does; captions are read from the native windows.
+// system's drag loop, and Escape cancels it; Convert Now's menu opens once for Shift+F10 and for
+// the menu key. Input goes through the system (SendInput), as a person's does; captions are read
+// from the native windows.
+#include "ConvertOptionsMenu.h"
 #include "FileListModel.h"
 #include "ListContextMenu.h"
 #include "ListDragSource.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +26,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <vector>
 
 namespace vesk::test {
 namespace {
@@ -94,6 +98,9 @@ TEST_F(WineDesktopTest, MainWindowSearchesConvertsOpensTheViewerAndShowsTheShell
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     Form->activateWindow();
     ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == Form.get(); }));
+    // In the system's fonts and style the smallest readable size leaves the described one.
+    EXPECT_EQ(Form->size(), QSize(798, 589));
+    EXPECT_LE(Form->minimumWidth(), 798);
 
     // The caption the system and the window manager show.
     EXPECT_EQ(NativeCaption(Form.get()), "Vesk's DFM Converter");
@@ -187,6 +194,48 @@ TEST_F(WineDesktopTest, MainWindowSearchesConvertsOpensTheViewerAndShowsTheShell
     EXPECT_EQ(Requests.size(), 1u);
     EXPECT_TRUE(QFile::exists(tree.Path("forms/Binary.dfm")));
     EXPECT_TRUE(QFile::exists(tree.Path("forms/Text.dfm")));
+}
+
+// Windows itself turns Shift+F10 into a request for a context menu, as it does the menu key: the
+// button's menu opens once for either, beside the button, and Escape closes it for good.
+TEST_F(WineDesktopTest, ShiftF10AndTheMenuKeyOpenConvertNowsMenuOnce) {
+    Create();
+    Form->move(40, 40);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    Form->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == Form.get(); }));
+    QMenu* menu = Form->ConvertOptions;
+    int requests = 0, shown = 0;
+    QObject::connect(Form->btnConvert, &QWidget::customContextMenuRequested, [&] { ++requests; });
+    QObject::connect(menu, &QMenu::aboutToShow, [&] { ++shown; });
+    const QPoint centre = Form->btnConvert->mapToGlobal(Form->btnConvert->rect().center());
+    const struct {
+        const char* Name;
+        std::vector<WORD> Keys;
+    } presses[] = {{"Shift+F10", {VK_SHIFT, VK_F10}}, {"menu key", {VK_APPS}}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.Name);
+        requests = shown = 0;
+        Form->btnConvert->setFocus();
+        ASSERT_TRUE(WaitFor([&] { return Form->btnConvert->hasFocus(); }));
+        std::vector<INPUT> inputs;
+        for (WORD key : press.Keys)
+            inputs.push_back(Key(key));
+        for (auto key = press.Keys.rbegin(); key != press.Keys.rend(); ++key)
+            inputs.push_back(Key(*key, true));
+        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); })) << "no menu opened";
+        QTest::qWait(500); // time for a second request to arrive
+        EXPECT_EQ(requests, 1);
+        EXPECT_EQ(shown, 1);
+        EXPECT_LT((menu->geometry().topLeft() - centre).manhattanLength(), 120);
+        Send({Key(VK_ESCAPE), Key(VK_ESCAPE, true)});
+        ASSERT_TRUE(WaitFor([&] { return !menu->isVisible(); }));
+        QTest::qWait(500);
+        EXPECT_FALSE(menu->isVisible()) << "the menu opened again";
+        EXPECT_EQ(shown, 1);
+    }
+    EXPECT_TRUE(Requests.empty()) << "the button's click ran";
 }
 
 } // namespace

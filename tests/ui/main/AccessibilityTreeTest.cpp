@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeView>
@@ -24,13 +25,14 @@ struct TNode {
     QString Name;
     QAccessible::State State;
     int Column; // of a cell of a list; -1 for anything else
+    QString Description;
 };
 
 void Walk(QAccessibleInterface* iface, std::vector<TNode>& nodes, int depth = 0) {
     if (!iface || depth > 12) return;
     QAccessibleTableCellInterface* cell = iface->tableCellInterface();
     nodes.push_back({iface->object(), iface->role(), iface->text(QAccessible::Name), iface->state(),
-                     cell ? cell->columnIndex() : -1});
+                     cell ? cell->columnIndex() : -1, iface->text(QAccessible::Description)});
     for (int i = 0; i < iface->childCount(); ++i)
         Walk(iface->child(i), nodes, depth + 1);
 }
@@ -97,6 +99,44 @@ TEST_F(MainWindowTest, ScreenReadersMeetTheMainWindowByItsTexts) {
     const std::vector<std::pair<QString, int>> expected = {
         {tree.Root(), -1}, {"one.dfm", 1}, {tree.Path("sub/"), -1}, {"two.dfm", 0}};
     EXPECT_EQ(rows, expected);
+
+    // The lines between the groups of controls are not announced at all.
+    for (const TNode& n : Tree(Form.get())) {
+        EXPECT_NE(n.Object, Form->Bevel1);
+        EXPECT_NE(n.Object, Form->Bevel2);
+        EXPECT_NE(n.Role, QAccessible::Separator);
+        EXPECT_NE(n.Role, QAccessible::Border);
+    }
+}
+
+// A marked status carries its reason as the cell's description, and the current row's note is
+// read out of the window as a label; a name cut by its column is still announced whole.
+TEST_F(MainWindowTest, ScreenReadersMeetNotesAndWholeNames) {
+    TTestTree tree;
+    const QString longName = "AVeryLongFormNameThatItsColumnCannotShowInFull.dfm";
+    tree.File(longName);
+    tree.File("b.dfm");
+    Create();
+    Search(tree.Root());
+    Form->FileList->SetStatusText(1, "Binary->Text \u26A0", "Why it is marked.");
+    Form->ListView1->header()->resizeSection(0, 60);
+    Form->ListView1->selectionModel()->setCurrentIndex(Form->FileList->RowIndex(1),
+                                                       QItemSelectionModel::NoUpdate);
+    QApplication::processEvents();
+
+    const std::vector<TNode> nodes = Tree(Form->ListView1);
+    QStringList names, descriptions;
+    for (const TNode& n : nodes) {
+        if (n.Column == 0 && n.Role != QAccessible::ColumnHeader) names << n.Name;
+        if (n.Column == 3 && !n.Description.isEmpty()) descriptions << n.Description;
+    }
+    EXPECT_TRUE(names.contains(longName)) << names.join('|').toStdString();
+    EXPECT_EQ(descriptions, QStringList("Why it is marked."));
+    ExpectNodes(Form.get(), {{"lblRowNote", QAccessible::StaticText,
+                              QString::fromUtf8("\u26A0 Why it is marked.")}});
+    const TNode* note = NodeOf(Tree(Form.get()), Form->lblRowNote);
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->State.invisible);
 }
 
 TEST_F(MainWindowTest, ScreenReadersMeetTheViewerByItsTexts) {

@@ -8,9 +8,14 @@
 #include "UiTestMain.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
 #include <QTest>
+#include <QTreeView>
 
 #include <filesystem>
 
@@ -127,6 +132,102 @@ TEST_F(MainWindowTest, ConvertedRowsAreMarkedWithTheReasonAsTooltip) {
         EXPECT_TRUE(Form->Converter->PrepareToOpen(0));
         Destroy();
     }
+}
+
+class MarkedRowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        WriteForm("a.dfm", EuroForm);
+        WriteForm("plain.dfm", "object Form1: TForm1\r\nend\r\n");
+        Create();
+        Form->Converter->CodePage = 1252;
+        Search(Tree.Root());
+        ASSERT_EQ(Form->FileList->RowCount(), 2);
+    }
+    void WriteForm(const QString& name, const QByteArray& bytes) {
+        Tree.File(name, 0);
+        QFile file(Tree.Root() + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    void Convert() {
+        Form->FileList->SetChecked(0, true);
+        Form->btnConvert->click();
+    }
+    QString Status() const { return Form->FileList->Row(0).SubItems[2]; }
+    QString Note() const { return Form->FileList->Row(0).StatusNote; }
+
+    TTestTree Tree;
+};
+
+// The advice can be followed: the mode is chosen before converting, and a file is redone from
+// its backup, or from the user's own copy when none was kept.
+TEST_F(MarkedRowTest, AdviceSaysWhatCanBeDone) {
+    for (const bool backup : {true, false}) {
+        SCOPED_TRACE(backup ? "with backup" : "without backup");
+        Form->chkBackup->setChecked(backup);
+        QFile::remove(Tree.Root() + "a.dfm.bak");
+        WriteForm("a.dfm", EuroForm);
+        Convert();
+        EXPECT_TRUE(Note().contains("before converting")) << Note().toStdString();
+        EXPECT_EQ(Note().contains("put a.dfm.bak back in its place"), backup)
+            << Note().toStdString();
+        EXPECT_EQ(Note().contains("no backup was kept"), !backup) << Note().toStdString();
+        // Whoever cannot use the mouse reads it too.
+        const QModelIndex status = Form->FileList->RowIndex(0, TFileListModel::colStatus);
+        EXPECT_EQ(status.data(Qt::AccessibleDescriptionRole).toString(), Note());
+    }
+}
+
+// Converting the file again finds it text; the mark and its reason stay while the file is the
+// one the marked conversion wrote, and go once it has changed.
+TEST_F(MarkedRowTest, MarkStaysUntilTheFileChanges) {
+    Convert();
+    const QString note = Note();
+    ASSERT_FALSE(note.isEmpty());
+    Convert();
+    EXPECT_EQ(Status(), QString::fromUtf8("Text \u26A0"));
+    EXPECT_EQ(Note(), note);
+
+    QFile file(Form->FileList->FullPath(0));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("\r\n");
+    file.close();
+    Convert();
+    EXPECT_EQ(Status(), "Text");
+    EXPECT_EQ(Note(), "");
+}
+
+// The note of the current row stands above the status bar, in full, taking its room from the
+// list; a row without a note shows none.
+TEST_F(MarkedRowTest, CurrentRowShowsItsNoteAboveTheStatusBar) {
+    QTreeView* list = Form->ListView1;
+    QItemSelectionModel* selection = list->selectionModel();
+    selection->setCurrentIndex(Form->FileList->RowIndex(1), QItemSelectionModel::NoUpdate);
+    const QRect fullList = list->geometry();
+    Convert();
+    EXPECT_FALSE(Form->lblRowNote->isVisible());
+    selection->setCurrentIndex(Form->FileList->RowIndex(0), QItemSelectionModel::NoUpdate);
+    QLabel* note = Form->lblRowNote;
+    ASSERT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QString::fromUtf8("\u26A0 ") + Note());
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    EXPECT_LE(note->geometry().bottom(), Form->StatusBar1->geometry().top());
+    EXPECT_LT(list->geometry().bottom(), note->geometry().top());
+    EXPECT_EQ(list->geometry().top(), fullList.top());
+
+    selection->setCurrentIndex(Form->FileList->RowIndex(1), QItemSelectionModel::NoUpdate);
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_EQ(list->geometry(), fullList);
+
+    // Marked while current, as a double-click or the batch reaches it.
+    Form->FileList->SetStatusText(1, "Binary->Text \u26A0", "why");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), QString::fromUtf8("\u26A0 why"));
+    Form->resize(1100, 700);
+    EXPECT_EQ(note->width(), list->width());
+    EXPECT_LE(note->geometry().bottom(), Form->StatusBar1->geometry().top());
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
+#include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +51,55 @@ TEST(FileListViewTest, GroupHeaderRunsAcrossTheColumns) {
         HasInk(image, QRect(300, fileRow.top() + 2, 300, fileRow.height() - 4), background));
     EXPECT_TRUE(TFileListView::IsGroupHeader(list.GroupIndex(0)));
     EXPECT_FALSE(TFileListView::IsGroupHeader(list.RowIndex(0)));
+}
+
+// What a hover over a cell shows: a cut text whole, a text that fits nothing, a cell's own
+// tooltip (a status note) before all.
+TEST(FileListViewTest, CutTextShowsWholeAsTooltip) {
+    TFileListModel list;
+    TFileRow row;
+    row.Caption = "AVeryLongFormNameThatItsColumnCannotShowInFull.dfm";
+    row.SubItems[0] = "1KB";
+    list.AddRow("/forms/", row);
+    list.SetStatusText(0, "Binary->Text \u26A0", "Why it is marked.");
+
+    TFileListView view;
+    view.setModel(&list);
+    view.SetColumnWidths({120, 96, 170, 110}, 600);
+    view.resize(600, 200);
+    view.expandAll();
+    view.show();
+    QApplication::processEvents();
+
+    const struct {
+        int Column;
+        QString Tip;
+    } cases[] = {{TFileListModel::colFileName, row.Caption},
+                 {TFileListModel::colSize, ""},
+                 {TFileListModel::colStatus, "Why it is marked."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Column);
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        const QPoint at = view.visualRect(list.RowIndex(0, c.Column)).center();
+        QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view.viewport(), &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.Tip);
+    }
+}
+
+TEST(FileListViewTest, EnterAsksToOpen) {
+    TFileListModel list;
+    TFileRow row;
+    row.Caption = "a.dfm";
+    list.AddRow("/forms/", row);
+    TFileListView view;
+    view.setModel(&list);
+    int asked = 0;
+    QObject::connect(&view, &TFileListView::OpenRequested, [&] { ++asked; });
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down})
+        QTest::keyClick(&view, key);
+    EXPECT_EQ(asked, 2);
 }
 
 } // namespace

@@ -1,10 +1,8 @@
 // "Convert Now", the rows' status texts and opening a row with a double-click.
 #include "BatchConverter.h"
-#include "FileListModel.h"
+#include "ConvertFixture.h"
 #include "FileReplacement.h"
 #include "FileText.h"
-#include "MainWindowFixture.h"
-#include "TestTree.h"
 #include "UiTestMain.h"
 #include "uDfmView.h"
 
@@ -24,89 +22,6 @@
 
 namespace vesk::test {
 namespace {
-
-// A binary form behind its resource header, whose caption holds e-acute in code page 1252.
-const QByteArray BinaryForm("\xFF\x0A\x00TFORM1\x00\x30\x10\x00\x00\x00\x00"
-                            "TPF0\x06TForm1\x05"
-                            "Form1\x07"
-                            "Caption\x06\x04"
-                            "Caf\xE9\x00\x00",
-                            49);
-// The same form with Align = a b, an identifier value that its text cannot hold.
-const QByteArray UnwritableForm("\xFF\x0A\x00TFORM1\x00\x30\x10\x00\x00\x00\x00"
-                                "TPF0\x06TForm1\x05"
-                                "Form1\x05"
-                                "Align\x07\x03"
-                                "a b\x00\x00",
-                                46);
-const QByteArray TextForm("object Form1: TForm1\r\nend\r\n");
-const QByteArray Utf8TextForm("\xEF\xBB\xBFobject Form1: TForm1\r\nend\r\n");
-const QByteArray UnknownForm("<form/>");
-
-const QDateTime LongAgo(QDate(2020, 1, 2), QTime(3, 4, 5));
-
-QByteArray Contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-class MainWindowConvertTest : public MainWindowTest {
-protected:
-    void TearDown() override {
-        FreeDfmView();
-        MainWindowTest::TearDown();
-    }
-
-    // A form file of the tree, written long ago.
-    void Write(const QString& rel, const QByteArray& bytes) const { WriteForm(Tree, rel, bytes); }
-
-    static void WriteForm(const TTestTree& tree, const QString& rel, const QByteArray& bytes) {
-        const QString path = tree.Root() + rel;
-        tree.File(rel, 0);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            throw std::runtime_error("cannot write a form");
-        f.flush();
-        if (!f.setFileTime(LongAgo, QFileDevice::FileModificationTime))
-            throw std::runtime_error("cannot set a file time");
-    }
-
-    void SearchTree() {
-        Create();
-        Form->Converter->CodePage = 1252;
-        Search(Tree.Root());
-    }
-
-    TFileListModel& List() const { return *Form->FileList; }
-
-    int Row(const QString& caption) const {
-        for (int r = 0; r < List().RowCount(); ++r)
-            if (List().Row(r).Caption == caption) return r;
-        throw std::runtime_error("no such row");
-    }
-    QString Status(const QString& caption) const { return List().Row(Row(caption)).SubItems[2]; }
-    QString Date(const QString& caption) const { return List().Row(Row(caption)).SubItems[1]; }
-    bool Checked(const QString& caption) const { return List().Row(Row(caption)).Checked; }
-    void SetChecked(const QString& caption, bool checked) {
-        List().SetChecked(Row(caption), checked);
-    }
-
-    QStringList Messages() const {
-        QStringList texts;
-        for (const TDialogRequest& r : Requests)
-            texts << r.Text;
-        return texts;
-    }
-
-    void DoubleClick(const QString& caption) {
-        QTreeView* view = Form->ListView1;
-        const QPoint at = view->visualRect(List().RowIndex(Row(caption), 1)).center();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-    }
-
-    TTestTree Tree;
-};
 
 TEST_F(MainWindowConvertTest, NoCheckedRowConvertsNothing) {
     Write("a.dfm", BinaryForm);
@@ -307,6 +222,14 @@ TEST_F(MainWindowConvertTest, FailingRowEndsTheBatch) {
                  throw std::runtime_error("cannot write a form");
          },
          "the text form cannot hold this form"},
+        // A damaged form's message names an object of the form, not the file.
+        {"damaged",
+         [](const QString& path) {
+             QFile f(path);
+             if (!f.open(QIODevice::WriteOnly) || f.write(BinaryForm.left(40)) != 40)
+                 throw std::runtime_error("cannot write a form");
+         },
+         "Stream read error"},
         // A version-control system with locks marks files not checked out read-only.
         {"read-only",
          [](const QString& path) {
@@ -330,10 +253,17 @@ TEST_F(MainWindowConvertTest, FailingRowEndsTheBatch) {
         c.Break(b);
         Form->btnConvert->click();
 
+        // The box names the file first; the failing row is selected and in view.
         ASSERT_EQ(Requests.size(), 1u);
         EXPECT_EQ(Requests[0].Icon, QMessageBox::Critical);
-        EXPECT_TRUE(Requests[0].Text.contains(b)) << Requests[0].Text.toStdString();
+        EXPECT_TRUE(Requests[0].Text.startsWith(b + "\n")) << Requests[0].Text.toStdString();
         EXPECT_TRUE(Requests[0].Text.contains(c.Reason)) << Requests[0].Text.toStdString();
+        QTreeView* view = Form->ListView1;
+        EXPECT_EQ(List().RowOf(view->currentIndex()), 1);
+        const QModelIndexList selected = view->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(List().RowOf(selected[0]), 1);
+        EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(selected[0])));
         EXPECT_EQ(List().Row(0).SubItems[2], "Binary->Text");
         EXPECT_FALSE(List().Row(0).Checked);
         for (int r = 1; r < 3; ++r) {
@@ -343,7 +273,8 @@ TEST_F(MainWindowConvertTest, FailingRowEndsTheBatch) {
         EXPECT_EQ(Contents(List().FullPath(2)), BinaryForm);
         if (QFile::exists(b)) {
             const QByteArray contents = Contents(b);
-            EXPECT_TRUE(contents == BinaryForm || contents == UnwritableForm);
+            EXPECT_TRUE(contents == BinaryForm || contents == UnwritableForm ||
+                        contents == BinaryForm.left(40));
         }
         EXPECT_EQ(CountLine(), countLine);
         EXPECT_FALSE(Form->pbConvert->isVisible());

@@ -1,6 +1,7 @@
 // The main window's controls: names, captions, places, the edges they keep and the tab order.
 #include "FileListModel.h"
 #include "MainWindowFixture.h"
+#include "TestTree.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -111,7 +112,7 @@ TEST_F(MainWindowTest, ResizingKeepsControlsOnTheirEdges) {
     std::vector<QRect> atDesign;
     for (const TPlace& p : Places)
         atDesign.push_back(Child(Form.get(), p.Name)->geometry());
-    for (const QSize size : {QSize(1000, 700), QSize(640, 480), QSize(798, 589)}) {
+    for (const QSize size : {QSize(1000, 700), Form->minimumSize(), QSize(798, 589)}) {
         Form->resize(size);
         const int dx = size.width() - 798, dy = size.height() - 589;
         for (const TPlace& p : Places) {
@@ -126,6 +127,77 @@ TEST_F(MainWindowTest, ResizingKeepsControlsOnTheirEdges) {
         EXPECT_EQ(Form->ListView1->geometry(), QRect(3, 62, 792 + dx, 505 + dy));
         EXPECT_EQ(Form->StatusBar1->geometry(), QRect(0, 570 + dy, 798 + dx, 19));
     }
+}
+
+// The window cannot be made so small that a control is drawn over another or its caption cut;
+// at that size the list still shows its header and a few rows.
+TEST_F(MainWindowTest, MinimumSizeKeepsEveryControlReadable) {
+    Create();
+    const QSize minimum = Form->minimumSize();
+    EXPECT_LE(minimum.width(), 798);
+    EXPECT_LE(minimum.height(), 589);
+    Form->resize(420, 120);
+    EXPECT_EQ(Form->size(), minimum);
+
+    const char* strip[] = {"edDirectory", "btnDirectory", "Bevel2",    "btnSearch", "chkRecursive",
+                           "Bevel1",      "btnConvert",   "chkBackup", "Label1"};
+    std::vector<std::pair<const char*, QRect>> drawn;
+    for (const char* name : strip) {
+        QWidget* w = Child(Form.get(), name);
+        QRect r = w->geometry();
+        if (auto* line = qobject_cast<QFrame*>(w); line && line->frameShape() == QFrame::VLine)
+            r = line->frameRect().translated(r.topLeft()); // only the line is drawn
+        drawn.emplace_back(name, r);
+        if (qobject_cast<QCheckBox*>(w) || qobject_cast<QLabel*>(w)) {
+            EXPECT_GE(w->width(), w->sizeHint().width()) << name;
+        }
+        EXPECT_TRUE(Form->rect().contains(r)) << name;
+    }
+    for (std::size_t i = 0; i < drawn.size(); ++i)
+        for (std::size_t j = i + 1; j < drawn.size(); ++j)
+            EXPECT_FALSE(drawn[i].second.intersects(drawn[j].second))
+                << drawn[i].first << " over " << drawn[j].first;
+
+    // Rows are as high as their check box and picture need, more than a line of text.
+    TTestTree tree;
+    for (int i = 0; i < 6; ++i)
+        tree.File(QString("forms/Form%1.dfm").arg(i));
+    Search(tree.Path("forms"));
+    ASSERT_EQ(Form->FileList->RowCount(), 6);
+    QTreeView* list = Form->ListView1;
+    int whole = 0;
+    for (QModelIndex row = list->indexAt(QPoint(1, 1)); row.isValid(); row = list->indexBelow(row))
+        if (list->viewport()->rect().contains(list->visualRect(row))) ++whole;
+    EXPECT_GE(whole, 4) << "the header and four rows";
+    for (const QSize size : {minimum, QSize(798, 589)}) {
+        Form->resize(size);
+        EXPECT_GE(Form->StatusPanels[1]->width(), Form->StatusPanels[1]->sizeHint().width())
+            << "the credit text at " << size.width();
+    }
+    EXPECT_EQ(Form->StatusBar1->geometry().bottom(), Form->height() - 1);
+}
+
+// The designed widths hold at the designed size; the file names take any width the window gains,
+// and a width the user drags the column to is kept as the window grows and shrinks.
+TEST_F(MainWindowTest, FileNameColumnTakesTheAddedWidth) {
+    Create();
+    QHeaderView* header = Form->ListView1->header();
+    const struct {
+        int Width;
+        int FileName;
+    } steps[] = {{1270, 230 + 472}, {798, 230}, {Form->minimumSize().width(), 230}, {1000, 432}};
+    for (const auto& step : steps) {
+        Form->resize(step.Width, 589);
+        EXPECT_EQ(header->sectionSize(0), step.FileName) << step.Width;
+        EXPECT_EQ(header->sectionSize(1), 96);
+        EXPECT_EQ(header->sectionSize(2), 170);
+        EXPECT_EQ(header->sectionSize(3), 110);
+    }
+    header->resizeSection(0, 300); // by hand, at 1000
+    Form->resize(798, 589);
+    EXPECT_EQ(header->sectionSize(0), 98);
+    Form->resize(1100, 589);
+    EXPECT_EQ(header->sectionSize(0), 400);
 }
 
 } // namespace
