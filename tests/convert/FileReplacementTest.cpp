@@ -570,7 +570,7 @@ TEST_F(ReplacementTest, InterruptedThreadsLeaveEveryFormAtItsName) {
                     thread.join();
                 ::_exit(0);
             }
-            ::usleep(delayUs);
+            ::usleep(static_cast<useconds_t>(delayUs));
             ::kill(child, SIGTERM);
             int status = 0;
             ASSERT_EQ(::waitpid(child, &status, 0), child);

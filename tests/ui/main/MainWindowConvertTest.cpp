@@ -245,7 +245,7 @@ TEST_F(MainWindowConvertTest, FailingRowEndsTheBatch) {
             WriteForm(tree, name, BinaryForm);
         Requests.clear();
         Create();
-        Form->Converter->CodePage = 1252;
+        Form->Converter->Text.CodePage = 1252;
         Search(tree.Root());
         const QString countLine = CountLine();
         // The middle row fails.
