@@ -93,7 +93,12 @@ bool TBatchConverter::ConvertListItem(int row) {
     TTextFindings findings;
     TDfmFormat format;
     try {
-        format = ConvertDfmFile(ToPath(path), backup, Text, &findings);
+        TConvertFileOptions options;
+        options.Backup = backup;
+        options.Text = Text;
+        options.Findings = &findings;
+        options.Faults = ReplaceFaults;
+        format = ConvertDfmFile(ToPath(path), options);
     } catch (...) {
         // Not every message names the file (a damaged form names its object).
         throw Exception((path + '\n' + TVeskApplication::CurrentExceptionText()).toStdString());

@@ -13,6 +13,7 @@
 namespace vesk {
 
 class TFileListModel;
+struct TReplaceFaults;
 
 class TBatchConverter : public QObject {
     Q_OBJECT
@@ -34,6 +35,8 @@ public:
     // from the form's Font.Charset when that names one, and how characters outside ASCII are
     // written.
     TTextOptions Text{SystemCodePage()};
+    // What a test makes the replacement of each file meet, when given.
+    const TReplaceFaults* ReplaceFaults = nullptr;
 
     // Converts the row's file and shows the outcome in the row; a status marked with a warning
     // sign, whose note says why and what can be done, when characters will read differently in
