@@ -1,7 +1,7 @@
 #include "CodePage.h"
 
 #include "Exceptions.h"
-#include "TextLexicon.h"
+#include "Utf8.h"
 
 #include <cstdlib>
 #include <map>

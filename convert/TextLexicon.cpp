@@ -2,13 +2,6 @@
 
 namespace vesk {
 
-bool SameAsciiWord(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
-
 int HeaderKeywordFlags(std::string_view word) {
     if (SameAsciiWord(word, "object")) return 0;
     if (SameAsciiWord(word, "inherited")) return ffInherited;

@@ -6,6 +6,7 @@
 
 #include "CodePage.h"
 #include "FormStreamReader.h"
+#include "Utf8.h"
 
 #include <array>
 #include <cstddef>
@@ -15,11 +16,8 @@
 
 namespace vesk {
 
-// Keywords compare as Pascal reads them: ASCII letters in any case, other bytes as they are.
-constexpr char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-bool SameAsciiWord(std::string_view a, std::string_view b);
+// Keywords compare as Pascal reads them, with SameAsciiWord (Utf8.h): ASCII letters in any
+// case, other bytes as they are.
 
 // The header keywords "object", "inherited" and "inline": the filer flags the word stands for
 // (0, ffInherited, ffInline), or -1 for another word.

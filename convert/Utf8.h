@@ -10,6 +10,14 @@ namespace vesk {
 // True when every byte is below 0x80.
 bool IsAscii(std::string_view bytes);
 
+// ASCII letters in lower case, other bytes as they are.
+constexpr char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+// Equal but for the case of ASCII letters: how keywords, character sets and locale names
+// compare, whatever the user's locale.
+bool SameAsciiWord(std::string_view a, std::string_view b);
+
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
 bool IsWellFormedUtf8(std::string_view bytes);
 
