@@ -58,7 +58,8 @@ TEST(RealFormsTest, BinaryToTextToBinaryKeepsEveryValue) {
                     changes.insert(std::to_string(x.ValueType) + "->" +
                                    std::to_string(y.ValueType));
                 } else if (x.Kind == TFormItemKind::Float &&
-                           (x.Int != y.Int || x.Exponent != y.Exponent)) {
+                           (x.StoredFloat().Bits != y.StoredFloat().Bits ||
+                            x.StoredFloat().SignExponent != y.StoredFloat().SignExponent)) {
                     floatBits = true;
                 }
             }
