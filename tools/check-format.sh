@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
 # Checks that the lines of C++ a change touches are formatted as .clang-format says. The change
-# is what HEAD brings: against its merge base with main when HEAD is not main itself, else (main,
-# as a fresh clone has it) the last commit, whose first parent is main before a merge. Lines
-# nobody touched never count. A clone without an earlier commit has nothing to check.
+# is what HEAD brings: against its merge base with main (or origin/main) when HEAD is not main
+# itself, else (main, as a fresh clone has it) the last commit, whose first parent is main before
+# a merge. Lines nobody touched never count. A clone without an earlier commit has nothing to
+# check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 base=""
-if git rev-parse -q --verify main >/dev/null && [ "$(git rev-parse HEAD)" != "$(git rev-parse main)" ]; then
-    base=$(git merge-base HEAD main)
+main=""
+for ref in main origin/main; do
+    if git rev-parse -q --verify "$ref" >/dev/null; then
+        main=$ref
+        break
+    fi
+done
+if [ -n "$main" ] && [ "$(git rev-parse HEAD)" != "$(git rev-parse "$main")" ]; then
+    base=$(git merge-base HEAD "$main")
 elif git rev-parse -q --verify HEAD~1 >/dev/null; then
     base=HEAD~1
 fi
