@@ -73,7 +73,7 @@ fs::path FreshCopy(const char* name) {
 
 void BM_WindowBatch(benchmark::State& state) {
     int converted = 0;
-    vesk::TDialogs::SetHandler([&](const vesk::TDialogRequest& r) {
+    vesk::TDialogs::SetSeam([&](const vesk::TDialogRequest& r) {
         if (r.Text.endsWith(" files converted."))
             converted = r.Text.section(' ', 0, 0).toInt();
         else
@@ -85,7 +85,7 @@ void BM_WindowBatch(benchmark::State& state) {
         const fs::path dir = FreshCopy("window");
         auto form = std::make_unique<vesk::TfrmMain>();
         form->show();
-        form->Converter->CodePage = CodePage;
+        form->Converter->Text.CodePage = CodePage;
         form->chkBackup->setChecked(false);
         form->edDirectory->setText(QString::fromStdString(dir.string() + "/"));
         form->btnSearch->click();
@@ -98,7 +98,7 @@ void BM_WindowBatch(benchmark::State& state) {
         form.reset();
         state.ResumeTiming();
     }
-    vesk::TDialogs::SetHandler({});
+    vesk::TDialogs::SetSeam({});
     if (converted != Forms) state.SkipWithError("not every form was converted");
     state.counters["forms"] = converted;
 }

@@ -55,7 +55,9 @@ private:
     void StatusBar();
     void NumberEdits();
 
-    int Range(int lo, int hi) { return lo + static_cast<int>(FRng() % (hi - lo + 1)); }
+    int Range(int lo, int hi) {
+        return lo + static_cast<int>(FRng() % static_cast<std::uint64_t>(hi - lo + 1));
+    }
     bool Chance(int percent) { return static_cast<int>(FRng() % 100) < percent; }
 
     TFormStreamBuilder& B;

@@ -127,18 +127,18 @@ int main(int argc, char** argv) {
             const std::size_t n = std::strlen(name);
             return arg.compare(0, n, name) == 0 ? argv[i] + n : nullptr;
         };
-        if (const char* v = value("--forms="))
-            settings.Forms = std::atoi(v);
-        else if (const char* v = value("--rounds="))
-            settings.Rounds = std::atoi(v);
-        else if (const char* v = value("--dir="))
-            settings.Dir = v;
-        else if (const char* v = value("--veskdfm="))
-            settings.Veskdfm = v;
+        if (const char* forms = value("--forms="))
+            settings.Forms = std::atoi(forms);
+        else if (const char* rounds = value("--rounds="))
+            settings.Rounds = std::atoi(rounds);
+        else if (const char* dir = value("--dir="))
+            settings.Dir = dir;
+        else if (const char* veskdfm = value("--veskdfm="))
+            settings.Veskdfm = veskdfm;
         else if (arg == "--no-jobs")
             settings.Jobs = false;
-        else if (const char* v = value("--baseline="))
-            settings.Baseline = v;
+        else if (const char* baseline = value("--baseline="))
+            settings.Baseline = baseline;
         else {
             std::fprintf(stderr, "usage: bench_convert_tree [--forms=N] [--rounds=N] [--dir=DIR] "
                                  "[--veskdfm=PATH] [--no-jobs] [--baseline=PATH]\n");

@@ -20,7 +20,8 @@ TCorpusFiles::TFile ReadForm(const std::filesystem::path& path) {
     file.Bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const std::string stem = path.stem().string();
     const auto dash = stem.rfind('-');
-    if (dash != std::string::npos) file.CodePage = std::atoi(stem.c_str() + dash + 1);
+    if (dash != std::string::npos)
+        file.CodePage = static_cast<unsigned>(std::atoi(stem.c_str() + dash + 1));
     return file;
 }
 

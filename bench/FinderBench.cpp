@@ -21,7 +21,7 @@ int WalkWithFinder() {
     vesk::TVeskFindFile finder;
     std::int64_t bytes = 0;
     finder.OnFileFound = [&](vesk::TVeskFindFile&, std::string, const vesk::TSearchRec& rec) {
-        bytes += rec.Size + rec.FindData.ftLastWriteTime % 2;
+        bytes += rec.Size + static_cast<std::int64_t>(rec.FindData.ftLastWriteTime % 2);
     };
     finder.ProcessMessages = [] {};
     finder.SetFileMasks({Tree->Root() + "*.dfm"});

@@ -24,20 +24,20 @@ TFinderBenchTree::TFinderBenchTree(int folders, int files, int formFiles, int ma
     std::mt19937 rng(20240305);
     std::vector<std::string> paths{FRoot};
     std::vector<int> depth{0};
-    std::vector<int> canNest{0}; // folders that may still take sub-folders
+    std::vector<std::size_t> canNest{0}; // folders that may still take sub-folders
     for (int i = 1; i < folders; ++i) {
-        const int parent = canNest[std::uniform_int_distribution<int>(
-            0, static_cast<int>(canNest.size()) - 1)(rng)];
+        const std::size_t parent =
+            canNest[std::uniform_int_distribution<std::size_t>(0, canNest.size() - 1)(rng)];
         const std::string path = paths[parent] + "Folder" + std::to_string(i) + "/";
         fs::create_directory(path);
         paths.push_back(path);
         depth.push_back(depth[parent] + 1);
-        if (depth.back() < maxDepth) canNest.push_back(i);
+        if (depth.back() < maxDepth) canNest.push_back(static_cast<std::size_t>(i));
     }
 
     static const char* const otherExtensions[] = {".pas", ".dcu",   ".txt",
                                                   ".res", ".dproj", ".~dfm"};
-    std::uniform_int_distribution<int> pickFolder(0, folders - 1);
+    std::uniform_int_distribution<std::size_t> pickFolder(0, static_cast<std::size_t>(folders) - 1);
     for (int i = 0; i < files; ++i) {
         std::string name = "unit" + std::to_string(i);
         if (i < formFiles)

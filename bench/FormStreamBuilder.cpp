@@ -147,7 +147,7 @@ void TFormStreamBuilder::Date(double v) {
 
 std::string TFormStreamBuilder::Finish() {
     const std::uint32_t size = static_cast<std::uint32_t>(FBytes.size() - FDataStart);
-    for (int i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < 4; ++i)
         FBytes[FSizeAt + i] = static_cast<char>(size >> (8 * i));
     return std::move(FBytes);
 }

@@ -95,7 +95,8 @@ void BM_RowPart(benchmark::State& state) {
             benchmark::DoNotOptimize(vesk::FormatFileSize(++size));
             break;
         case 1:
-            benchmark::DoNotOptimize(vesk::FileTimeToDateTime(fileTime + size++));
+            benchmark::DoNotOptimize(
+                vesk::FileTimeToDateTime(fileTime + static_cast<std::uint64_t>(size++)));
             break;
         case 2:
             benchmark::DoNotOptimize(

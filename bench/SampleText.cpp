@@ -199,7 +199,9 @@ const TSampleText::TPhrase& TSampleText::Caption(std::mt19937_64& rng, unsigned 
 TSampleText::TPhrase TSampleText::Sentence(std::mt19937_64& rng, unsigned codePage, int minPhrases,
                                            int maxPhrases) const {
     const auto& pool = Pool(codePage);
-    const int count = minPhrases + static_cast<int>(rng() % (maxPhrases - minPhrases + 1));
+    const int count =
+        minPhrases +
+        static_cast<int>(rng() % static_cast<std::uint64_t>(maxPhrases - minPhrases + 1));
     TPhrase sentence;
     for (int i = 0; i < count; ++i) {
         if (i > 0) {

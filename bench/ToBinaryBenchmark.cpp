@@ -1,8 +1,8 @@
 // bench_to_binary: text back to binary beside binary to text, in memory over the realistic
 // corpus. Both count the binary form's bytes, so their bytes_per_second compare directly.
+#include "BinaryFormWriter.h"
 #include "ConvertTextToDfm.h"
 #include "CorpusFiles.h"
-#include "DfmBinaryWriter.h"
 #include "MemoryStream.h"
 #include "TextFormReader.h"
 
@@ -55,8 +55,8 @@ void ToBinaryUnchecked(benchmark::State& state, const TForms* forms) {
         for (const TForm& form : forms->Forms) {
             vesk::TFormValues values =
                 vesk::TTextFormReader::Read(form.Text, vesk::TCodePage::Get(form.CodePage));
-            vesk::TDfmBinaryWriter::ResolveStrings(values, vesk::TStringMode::Bytes);
-            const std::string binary = vesk::TDfmBinaryWriter::Write(values);
+            vesk::TBinaryFormWriter::ResolveStrings(values, vesk::TStringMode::Bytes);
+            const std::string binary = vesk::TBinaryFormWriter::Write(values);
             benchmark::DoNotOptimize(binary.data());
         }
     }

@@ -22,11 +22,11 @@ std::string CatText(const TCliOptions& options, std::ostream& err) {
     const std::string& path = options.Paths[0];
     TMemoryStream input(ReadInput(path, options.StandardInput));
     if (input.Bytes().empty() || DetectDfmFormat(input) != dfBinary) return input.Bytes();
-    const TDfmText text = ConvertDfmToText(input, TextOptions(options));
+    const TDfmText text = ConvertDfmToText(input, options.Text);
     if (!options.NoVerify) {
         input.SetPosition(0);
         TConversionVerifier::Verify(input, text.Bytes(), TCodePage::Get(text.Findings().CodePage),
-                                    path, options.Strings);
+                                    path, options.Text.Strings);
     }
     if (!options.Quiet) ReportFindings(err, path, text.Findings(), options, false);
     return std::string(text.Bytes());

@@ -42,7 +42,7 @@ void WarnOfEolConversion(TGitAttributes& attributes, const std::string& path, st
 int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     int status = ecOk;
     TGitAttributes gitAttributes;
-    const TCodePage& codePage = TCodePage::Get(options.CodePage);
+    const TCodePage& codePage = TCodePage::Get(options.Text.CodePage);
     // The IDE refuses two components of one name as well as what does not parse.
     TTextFormReader::TOptions readOptions;
     readOptions.UniqueComponentNames = true;

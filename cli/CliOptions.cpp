@@ -200,8 +200,8 @@ void SetCodePage(TCliOptions& options, const std::string& value) {
     const std::string auto_ = "auto";
     const bool fromForm = value.rfind(auto_, 0) == 0;
     if (value == auto_) {
-        options.CodePageFromForm = true;
-        options.CodePage = 0;
+        options.Text.CodePageFromForm = true;
+        options.Text.CodePage = 0;
         return;
     }
     const std::string number = fromForm && value.size() > 5 && value[4] == ':' ? value.substr(5)
@@ -210,8 +210,8 @@ void SetCodePage(TCliOptions& options, const std::string& value) {
     const auto parsed = ParseNumber(number);
     if (!parsed)
         throw TUsageError{"--codepage needs a number, auto or auto:N, not '" + value + "'"};
-    options.CodePageFromForm = fromForm;
-    options.CodePage = *parsed;
+    options.Text.CodePageFromForm = fromForm;
+    options.Text.CodePage = *parsed;
 }
 
 void SetOption(TCliOptions& options, const std::string& name, const std::string& value) {
@@ -242,7 +242,7 @@ void SetOption(TCliOptions& options, const std::string& name, const std::string&
     } else if (name == "--strings") {
         const auto mode = ParseStringMode(value);
         if (!mode) throw TUsageError{"--strings needs bytes, unicode or utf8, not '" + value + "'"};
-        options.Strings = *mode;
+        options.Text.Strings = *mode;
     } else if (name == "--jobs") {
         const auto jobs = ParseNumber(value);
         if (!jobs || *jobs > MaxJobs)

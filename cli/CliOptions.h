@@ -1,7 +1,7 @@
 // veskdfm's command line: the command, its options and its paths.
 #pragma once
 
-#include "StringMode.h"
+#include "TextOptions.h"
 
 #include <istream>
 #include <string>
@@ -22,9 +22,9 @@ struct TCliOptions {
     std::string Command;
     bool Backup = false;
     bool Recursive = false;
-    unsigned CodePage = 0;         // 0 until resolved: the user's locale's code page
-    bool CodePageFromForm = false; // --codepage auto or auto:N (N in CodePage)
-    TStringMode Strings = TStringMode::Bytes;
+    // --codepage N, auto or auto:N (N in CodePage; 0 until resolved: the user's locale's code
+    // page) and --strings.
+    TTextOptions Text;
     bool ToBinary = false;
     bool Quiet = false;         // check: only the exit status; cat, convert: only errors
     bool NoVerify = false;      // cat, convert: skip reading the text back

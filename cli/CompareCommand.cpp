@@ -3,9 +3,8 @@
 #include "CodePage.h"
 #include "Exceptions.h"
 #include "FileMessage.h"
-#include "FormCharset.h"
 #include "FormComparer.h"
-#include "FormFileReader.h"
+#include "FormFile.h"
 #include "FormInput.h"
 
 #include <charconv>
@@ -15,29 +14,11 @@ namespace vesk {
 
 namespace {
 
-// The code page that the root object's Font.Charset names, by identifier or number.
-const TFormCharset* RootCharset(const TFormValues& values) {
-    int depth = 0;
-    for (std::size_t k = 0; k + 1 < values.Items.size(); ++k) {
-        const TFormItem& item = values.Items[k];
-        if (item.Kind == TFormItemKind::Object && ++depth > 1) return nullptr;
-        if (item.Kind != TFormItemKind::Property || values.Name(item) != "Font.Charset") continue;
-        const TFormItem& value = values.Items[k + 1];
-        if (value.Kind == TFormItemKind::Ident) return FindCharset(values.Name(value));
-        if (value.Kind == TFormItemKind::Integer) return FindCharset(static_cast<int>(value.Int));
-        return nullptr;
-    }
-    return nullptr;
-}
-
 TFormValues ReadForm(const std::string& path, const TCliOptions& options) {
     const std::string content = ReadInput(path, options.StandardInput);
     RefuseEmptyForm(content);
-    TFormValues values = TFormFileReader::Read(content, TCodePage::Get(options.CodePage), path);
-    if (!options.CodePageFromForm) return values;
-    const TFormCharset* charset = RootCharset(values);
-    if (!charset || charset->CodePage == options.CodePage) return values;
-    return TFormFileReader::Read(content, TCodePage::Get(charset->CodePage), path);
+    return options.Text.ReadValues(
+        [&](const TCodePage& codePage) { return TFormFile::Read(content, codePage, path); });
 }
 
 } // namespace

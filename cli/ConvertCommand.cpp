@@ -35,8 +35,8 @@ TFileOutcome ConvertOne(const std::string& path, const TCliOptions& options,
             // Text forms become binary; binary ones are reported as found.
             TTextFindings findings;
             const TDfmFormat format =
-                ConvertTextToDfmFile(PathFromUtf8(path), options.Backup, TextOptions(options),
-                                     &findings, !options.NoVerify, &folderSyncs);
+                ConvertTextToDfmFile(PathFromUtf8(path), options.Backup, options.Text, &findings,
+                                     !options.NoVerify, &folderSyncs);
             outcome.Converted = format == dfText || format == dfUTF8Text;
             if (!options.Quiet) {
                 out << (outcome.Converted ? "Text->Binary" : DfmFormatName(format)) << '\t'
@@ -47,7 +47,7 @@ TFileOutcome ConvertOne(const std::string& path, const TCliOptions& options,
             TTextFindings findings;
             TConvertFileOptions fileOptions;
             fileOptions.Backup = options.Backup;
-            fileOptions.Text = TextOptions(options);
+            fileOptions.Text = options.Text;
             fileOptions.Findings = &findings;
             fileOptions.VerifyText = !options.NoVerify;
             fileOptions.FolderSyncs = &folderSyncs;

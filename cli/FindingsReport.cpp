@@ -4,13 +4,9 @@
 
 namespace vesk {
 
-TTextOptions TextOptions(const TCliOptions& options) {
-    return {options.CodePage, options.CodePageFromForm, options.Strings};
-}
-
 void ReportFindings(std::ostream& err, const std::string& path, const TTextFindings& findings,
                     const TCliOptions& options, bool codePageNote) {
-    if (codePageNote && findings.FormCharset && findings.CodePage != options.CodePage)
+    if (codePageNote && findings.FormCharset && findings.CodePage != options.Text.CodePage)
         err << FileMessage(path, "read as " + std::to_string(findings.CodePage) +
                                      ", which the form names (" + findings.FormCharset->Name + ")")
             << '\n';

@@ -9,9 +9,6 @@
 
 namespace vesk {
 
-// The converter's options that the command line chose.
-TTextOptions TextOptions(const TCliOptions& options);
-
 // Warns on err when characters of the text read differently in Unicode IDEs and of each
 // character set the form names (for any object) that was not used; with codePageNote, also
 // names the code page taken from the form when it is not the one asked for. One line each,

@@ -1,7 +1,7 @@
 #include "FormFileHead.h"
 
 #include "ConvertDfmToText.h"
-#include "FormFileReader.h"
+#include "FormFile.h"
 #include "MemoryStream.h"
 
 namespace vesk {
@@ -30,7 +30,7 @@ TDfmFormat TFormFileHead::Format() {
 }
 
 std::string TFormFileHead::ReadAll() {
-    return FHead + TFormFileReader::ReadAll(*FInput);
+    return FHead + TFormFile::ReadAll(*FInput);
 }
 
 } // namespace vesk

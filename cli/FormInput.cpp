@@ -2,7 +2,7 @@
 
 #include "Exceptions.h"
 #include "FileStream.h"
-#include "FormFileReader.h"
+#include "FormFile.h"
 #include "FormPaths.h"
 #include "MemoryStream.h"
 
@@ -26,13 +26,13 @@ std::unique_ptr<TStream> OpenInput(const std::string& path, std::istream* standa
     if (path == StandardInputName) return std::make_unique<TMemoryStream>(ReadAll(standardInput));
     auto file = std::make_unique<TFileStream>(PathFromUtf8(path), TFileMode::fmOpenReadPipe);
     if (file->Position() >= 0) return file;
-    return std::make_unique<TMemoryStream>(TFormFileReader::ReadAll(*file));
+    return std::make_unique<TMemoryStream>(TFormFile::ReadAll(*file));
 }
 
 std::string ReadInput(const std::string& path, std::istream* standardInput) {
     if (path == StandardInputName) return ReadAll(standardInput);
     TFileStream file(PathFromUtf8(path), TFileMode::fmOpenReadPipe);
-    return TFormFileReader::ReadAll(file);
+    return TFormFile::ReadAll(file);
 }
 
 void RefuseEmptyForm(const std::string& content) {

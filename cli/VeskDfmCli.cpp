@@ -32,8 +32,8 @@ int RunCommand(const std::vector<std::string>& args, std::istream* in, std::ostr
             return ecOk;
         }
         options.StandardInput = in;
-        if (options.CodePage == 0) options.CodePage = SystemCodePage();
-        TCodePage::Get(options.CodePage);
+        if (options.Text.CodePage == 0) options.Text.CodePage = SystemCodePage();
+        TCodePage::Get(options.Text.CodePage);
     } catch (const TUsageError& e) {
         err << "veskdfm: " << e.Message << '\n' << UsageLine << '\n';
         return ecUsage;

@@ -1,17 +1,17 @@
 // Reads a binary form stream into its value sequence.
 #pragma once
 
-#include "FormStreamReader.h"
 #include "FormValues.h"
+#include "FormWalker.h"
 #include "Stream.h"
 
 namespace vesk {
 
 class TCodePage;
 
-// Takes the object tree of a binary form stream apart the way the text writer does (the same
-// items, the same decoding, the same errors), but into a TFormValues instead of text.
-class TBinaryFormReader {
+// The value reader: a visitor of TFormWalker that keeps each item in a TFormValues, so that
+// it holds exactly what the text writer writes (the same items, decoding and errors).
+class TBinaryFormReader : public TFormVisitor {
 public:
     // Input holds a binary form file from its position 0 and stands there. Raises the
     // converter's errors ("Invalid stream format", "Stream read error", ...). With borrow set
@@ -19,20 +19,33 @@ public:
     // copied but point into Input (TFormItem::Lent): the values must then not outlive Input.
     static TFormValues Read(TStream& input, const TCodePage& codePage, bool borrow = false);
 
-private:
-    TBinaryFormReader(TFormStreamReader& reader, TFormValues& values, bool borrow);
-    void ReadObject(int depth);
-    void ReadProperty(int depth);
-    void ReadValue(int depth);
-    void ReadCollection(int depth);
-    void ReadPayload(std::size_t n);
+    // The walk's items.
+    void BeginObject(const TObjectHeader& header);
+    void EndObject() { FValues.Add(TFormItemKind::ObjectEnd); }
+    void BeginProperty(std::string_view name, int) { FValues.Add(TFormItemKind::Property, name); }
+    void Ident(TValueType kind, std::string_view text);
+    void Integer(TValueType kind, std::int64_t value);
+    void Float(const TBinaryFloat& value);
+    void ByteString(TValueType kind, TStreamBytes bytes);
+    void WideString(TValueType kind, std::u16string_view units);
+    void BeginList();
+    void EndList() { FValues.Add(TFormItemKind::ListEnd); }
+    void BeginSet();
+    void SetMember(std::string_view name) { FValues.Add(TFormItemKind::Member, name); }
+    void EndSet() { FValues.Add(TFormItemKind::SetEnd); }
+    void BeginCollection();
+    void BeginItem(const TItemIndex* index);
+    void EndItem() { FValues.Add(TFormItemKind::ItemEnd); }
+    void EndCollection() { FValues.Add(TFormItemKind::CollectionEnd); }
+    void BeginBinary(std::size_t count);
+    void BinaryBytes(TStreamBytes piece);
 
-    TFormStreamReader& FReader;
+private:
+    TBinaryFormReader(TFormValues& values, bool borrow) : FValues(values), FBorrow(borrow) {}
+    void Payload(TStreamBytes bytes);
+
     TFormValues& FValues;
     bool FBorrow;
-    std::string FObjectName;   // for error messages
-    std::string FPropertyName; // likewise
-    std::string FBytes;
 };
 
 } // namespace vesk

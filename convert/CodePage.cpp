@@ -1,6 +1,7 @@
 #include "CodePage.h"
 
 #include "Exceptions.h"
+#include "Utf8.h"
 
 #include <cstdlib>
 #include <map>
@@ -235,7 +236,8 @@ TCodePage::TCodePage(unsigned number) : FNumber(number), FTables(std::make_uniqu
         for (int trail = 0; trail < 256; ++trail) {
             const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
             bool ok = false;
-            FTables->Pairs[lead << 8 | trail] = native.DecodeOne(bytes, 2, ok);
+            FTables->Pairs[static_cast<std::size_t>(lead << 8 | trail)] =
+                native.DecodeOne(bytes, 2, ok);
         }
     }
 }
@@ -259,7 +261,7 @@ const TCodePage& TCodePage::Get(unsigned codePage) {
 }
 
 char16_t TCodePage::DecodePair(std::uint8_t lead, std::uint8_t trail) const {
-    return FDoubleByte ? FTables->Pairs[lead << 8 | trail] : 0;
+    return FDoubleByte ? FTables->Pairs[static_cast<std::size_t>(lead << 8 | trail)] : 0;
 }
 
 std::u16string TCodePage::Decode(std::string_view bytes) const {
@@ -296,7 +298,8 @@ bool TCodePage::TryEncode(std::u16string_view text, std::string& out) const {
         table.assign(0x10000, NoBytes);
         auto decodesBack = [this](std::uint16_t bytes, char16_t unit) {
             if (bytes <= 0xFF) return !FLead[bytes] && FSingle[bytes] == unit;
-            return bytes != NoBytes && DecodePair(bytes >> 8, bytes & 0xFF) == unit;
+            return bytes != NoBytes && DecodePair(static_cast<std::uint8_t>(bytes >> 8),
+                                                  static_cast<std::uint8_t>(bytes & 0xFF)) == unit;
         };
         for (unsigned u = 0; u < 0x10000; ++u) {
             const auto unit = static_cast<char16_t>(u);
@@ -351,15 +354,6 @@ constexpr TLocaleCodePage LocaleCodePages[] = {
     {"vi", nullptr, 1258},
 };
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 } // namespace
 
 unsigned CodePageForLocale(std::string_view localeName) {
@@ -372,8 +366,8 @@ unsigned CodePageForLocale(std::string_view localeName) {
         territory = territory.substr(0, territory.find_first_of(".@"));
     }
     for (const auto& entry : LocaleCodePages) {
-        if (EqualsIgnoringCase(language, entry.Language) &&
-            (!entry.Territory || EqualsIgnoringCase(territory, entry.Territory)))
+        if (SameAsciiWord(language, entry.Language) &&
+            (!entry.Territory || SameAsciiWord(territory, entry.Territory)))
             return entry.CodePage;
     }
     return 1252;

@@ -4,31 +4,13 @@
 #include "CodePage.h"
 #include "Exceptions.h"
 #include "FormComparer.h"
-#include "Identifier.h"
 #include "TextFormReader.h"
+#include "TextLexicon.h"
 #include "Utf8.h"
 
 namespace vesk {
 
 namespace {
-
-bool IsKeyword(std::string_view name) {
-    for (const std::string_view keyword : {"object", "inherited", "inline", "end"}) {
-        if (name.size() != keyword.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < name.size() && same; ++i)
-            same = (name[i] | 0x20) == keyword[i];
-        if (same) return true;
-    }
-    return false;
-}
-
-bool IsFloatWord(std::string_view name) {
-    const std::string_view head = name.substr(0, 3);
-    return (head == "INF" || head == "NAN") &&
-           (name.size() == 3 ||
-            (name.size() == 4 && std::string_view("scd").find(name[3]) != std::string_view::npos));
-}
 
 std::string Quote(std::string_view name) {
     std::string text = "\"";
@@ -39,11 +21,6 @@ std::string Quote(std::string_view name) {
             text += c;
     }
     return text + "\"";
-}
-
-std::function<void(std::string&)>& TestAlteration() {
-    static std::function<void(std::string&)> alteration;
-    return alteration;
 }
 
 } // namespace
@@ -76,11 +53,11 @@ std::optional<std::string> TConversionVerifier::UnwritableName(const TFormValues
             objects.pop_back();
             break;
         case TFormItemKind::Property:
-            if (!IsIdentifier(name, true) || IsKeyword(name))
+            if (!ReadsAsPropertyName(name))
                 return "the property name " + Quote(name) + where() + " is not an identifier";
             break;
         case TFormItemKind::Ident:
-            if (!IsIdentifier(name, true) || IsFloatWord(name))
+            if (!ReadsAsIdentValue(name))
                 return "the identifier value " + Quote(name) + where() + " is not an identifier";
             break;
         case TFormItemKind::Member: {
@@ -103,19 +80,9 @@ std::optional<std::string> TConversionVerifier::UnwritableName(const TFormValues
     return std::nullopt;
 }
 
-void TConversionVerifier::SetTestAlteration(std::function<void(std::string&)> alteration) {
-    TestAlteration() = std::move(alteration);
-}
-
 void TConversionVerifier::Verify(TStream& binary, std::string_view text, const TCodePage& codePage,
                                  const std::string& fileName, TStringMode strings) {
     const std::string prefix = "Cannot convert file \"" + fileName + "\": ";
-    std::string altered;
-    if (TestAlteration()) {
-        altered = text;
-        TestAlteration()(altered);
-        text = altered;
-    }
     // Binary lives through the whole check, so its strings and blocks need no copies.
     const TFormValues expected = TBinaryFormReader::Read(binary, codePage, true);
     // The utf8 mode writes set members in UTF-8, the unicode mode too behind the byte-order mark.

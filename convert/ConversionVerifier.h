@@ -5,7 +5,6 @@
 #include "Stream.h"
 #include "StringMode.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,10 +23,6 @@ public:
     // the first value that differs, by path.
     static void Verify(TStream& binary, std::string_view text, const TCodePage& codePage,
                        const std::string& fileName, TStringMode strings = TStringMode::Bytes);
-
-    // Tests step in here: the alteration runs on a copy of the text, which is then checked in
-    // its place. Not for concurrent use; pass nullptr to remove it.
-    static void SetTestAlteration(std::function<void(std::string& text)> alteration);
 
     // Why the text form cannot hold a form read from a binary stream: a class, object or
     // property name, an identifier value or a set member that the text reader would not read

@@ -9,6 +9,7 @@
 #include "Stream.h"
 #include "StringMode.h"
 #include "TextBuffer.h"
+#include "TextOptions.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -20,13 +21,6 @@ namespace vesk {
 
 struct TReplaceFaults;
 class TFolderSyncs;
-
-// How a binary form becomes text.
-struct TTextOptions {
-    unsigned CodePage = 0;         // of the 8-bit strings; 0: the system code page
-    bool CodePageFromForm = false; // take it from the root's Font.Charset when that names one
-    TStringMode Strings = TStringMode::Bytes;
-};
 
 // What a conversion learnt about the form besides its text.
 struct TTextFindings {
@@ -57,7 +51,6 @@ struct TTextFindings {
 class TDfmText {
 public:
     std::string_view Bytes() const { return FBuffer.View().substr(FStart); }
-    bool HasByteOrderMark() const { return FStart == 0; }
 
     const TTextFindings& Findings() const { return FFindings; }
 
@@ -100,6 +93,9 @@ struct TConvertFileOptions {
     std::function<void(TStream& binary, std::string_view text)> Verify;
     // Failures a test makes the replacement's system calls report, when given.
     const TReplaceFaults* Faults = nullptr;
+    // A test's change to a copy of the text that the check reads instead of the text written,
+    // when given.
+    std::function<void(std::string& text)> AlterCheckedText;
     // A batch's folder flushes, when given: the folder is flushed with the batch's other
     // renames there instead of at once.
     TFolderSyncs* FolderSyncs = nullptr;

@@ -1,7 +1,7 @@
 #include "ConvertTextToDfm.h"
 
 #include "BinaryFormReader.h"
-#include "DfmBinaryWriter.h"
+#include "BinaryFormWriter.h"
 #include "FileReplacement.h"
 #include "FormComparer.h"
 #include "MemoryStream.h"
@@ -9,42 +9,16 @@
 
 namespace vesk {
 
-namespace {
-
-// The character set of the root's Font.Charset in a value sequence.
-const TFormCharset* RootCharset(const TFormValues& values) {
-    int depth = 0;
-    for (std::size_t i = 0; i < values.Items.size(); ++i) {
-        const TFormItem& item = values.Items[i];
-        if (item.Kind == TFormItemKind::Object && ++depth > 1) return nullptr;
-        if (item.Kind != TFormItemKind::Property || values.Name(item) != "Font.Charset" ||
-            i + 1 == values.Items.size())
-            continue;
-        const TFormItem& value = values.Items[i + 1];
-        if (value.Kind == TFormItemKind::Ident) return FindCharset(values.Name(value));
-        if (value.Kind == TFormItemKind::Integer) return FindCharset(static_cast<int>(value.Int));
-        return nullptr;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
                              const std::string& fileName, bool verify) {
-    const unsigned asked = options.CodePage != 0 ? options.CodePage : SystemCodePage();
     // Set members as the string mode's writer writes them (see TConversionVerifier).
     TTextFormReader::TOptions readOptions;
     readOptions.Utf8SetMembers = options.Strings != TStringMode::Bytes;
-    TFormValues values = TTextFormReader::Read(text, TCodePage::Get(asked), fileName, readOptions);
-    if (options.CodePageFromForm) {
-        const TFormCharset* charset = RootCharset(values);
-        if (charset && charset->CodePage != asked)
-            values = TTextFormReader::Read(text, TCodePage::Get(charset->CodePage), fileName,
-                                           readOptions);
-    }
-    TDfmBinaryWriter::ResolveStrings(values, options.Strings);
-    std::string binary = TDfmBinaryWriter::Write(values);
+    TFormValues values = options.ReadValues([&](const TCodePage& codePage) {
+        return TTextFormReader::Read(text, codePage, fileName, readOptions);
+    });
+    TBinaryFormWriter::ResolveStrings(values, options.Strings);
+    std::string binary = TBinaryFormWriter::Write(values);
     if (!verify) return binary;
 
     TMemoryStream written(binary);
@@ -59,7 +33,7 @@ TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool back
                                 const TTextOptions& options, TTextFindings* findings, bool verify,
                                 TFolderSyncs* folderSyncs) {
     // An unknown code page fails before anything is opened.
-    TCodePage::Get(options.CodePage != 0 ? options.CodePage : SystemCodePage());
+    TCodePage::Get(options.AskedCodePage());
     TFileReplacement file(fileName, TReplaceAction::raConvert);
     file.SetFolderSyncs(folderSyncs);
     const TDfmFormat format = DetectDfmFormat(file.Source());

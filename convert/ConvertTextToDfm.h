@@ -11,7 +11,7 @@ namespace vesk {
 
 // The binary form file of a text form (with or without the byte-order mark). Options give the
 // code page of 8-bit strings (with CodePageFromForm the one the root's Font.Charset names) and
-// how "#" escapes below 256 are read (see TDfmBinaryWriter::ResolveStrings). With Verify the
+// how "#" escapes below 256 are read (see TBinaryFormWriter::ResolveStrings). With Verify the
 // binary is read back and compared with the text value by value before it is returned.
 // FileName only names the file in messages. Raises ETextFormError for a text that does not
 // parse, vesk::Exception for what the binary form cannot hold or a difference found by the check.

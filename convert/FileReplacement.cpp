@@ -37,11 +37,6 @@ fs::path WithSuffix(const fs::path& path, const char* suffix) {
     return result;
 }
 
-std::function<void(TReplaceStep, const TFileReplacement&)>& TestHook() {
-    static std::function<void(TReplaceStep, const TFileReplacement&)> hook;
-    return hook;
-}
-
 // The replacements under way, for a signal handler: plain pointers to the names each one has
 // made on disk, which the handler can read without locks. A replacement changes names on disk
 // only while its place is busy, so that a handler (on any thread, with several conversions at
@@ -217,13 +212,8 @@ TFileReplacement::~TFileReplacement() {
     RemoveTemporary();
 }
 
-void TFileReplacement::SetTestHook(
-    std::function<void(TReplaceStep, const TFileReplacement&)> hook) {
-    TestHook() = std::move(hook);
-}
-
 void TFileReplacement::Step(TReplaceStep step) const {
-    if (TestHook()) TestHook()(step, *this);
+    if (FFaults.AtStep) FFaults.AtStep(step, *this);
 }
 
 bool TFileReplacement::InProgress(const fs::path& path) {

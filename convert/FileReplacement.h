@@ -41,11 +41,16 @@ struct TFileIdentity {
     bool operator==(const TFileIdentity&) const = default;
 };
 
-// Failures that a test makes the system calls of a replacement report.
+class TFileReplacement;
+
+// What a test makes a replacement meet: failures its system calls report, and the steps where
+// it steps in.
 struct TReplaceFaults {
     // The error number with which making the backup as a second name of the file (a hard link)
     // fails, as on file systems without hard links (ENOTSUP); 0 makes the call.
     int LinkError = 0;
+    // Runs at each step, when given: it may change files or raise.
+    std::function<void(TReplaceStep, const TFileReplacement&)> AtStep;
 };
 
 // Holds a file from reading until its replacement:
@@ -75,8 +80,6 @@ public:
     TFileStream& Source() { return *FSource; }
     // The file that is replaced: the path given, or the target of the link it names.
     const std::filesystem::path& Target() const { return FTarget; }
-    const std::filesystem::path& TemporaryName() const { return FTempName; }
-    const std::filesystem::path& BackupName() const { return FBackupName; }
     // How many names (hard links) the held file has; 0 when it does not exist. Replacing it
     // gives the new content to its own name only: the others keep the old file.
     std::uint64_t LinkCount() const { return FLinkCount; }
@@ -86,7 +89,7 @@ public:
     // instead of at once (see TFolderSyncs); null flushes at once.
     void SetFolderSyncs(TFolderSyncs* syncs) { FFolderSyncs = syncs; }
 
-    // Puts bytes in the file's place, keeping the old file as BackupName() when backup is
+    // Puts bytes in the file's place, keeping the old file as Target() + ".bak" when backup is
     // set (an existing backup is never overwritten). Raises EFileReadOnly, EFCreateError,
     // EWriteError or EFileChanged; then the file and its backup are as they were and no
     // temporary is left.
@@ -98,10 +101,6 @@ public:
     // destroyed without its Commit removes the temporary file.
     void Write(std::string_view bytes, bool backup);
     void Commit();
-
-    // Tests step in between reading and replacing: the hook runs at each step and may change
-    // files or raise. Not for concurrent use; pass nullptr to remove it.
-    static void SetTestHook(std::function<void(TReplaceStep, const TFileReplacement&)> hook);
 
     // Whether a replacement (in this process or another) holds the file at path now, so that
     // the files beside it are its own and not left over.

@@ -49,7 +49,8 @@ TExtended FromIeee(std::uint64_t bits, int fractionBits, int exponentBits) {
     const bool negative = (bits >> (fractionBits + exponentBits)) & 1;
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << fractionBits) - 1);
     const int maxExponent = (1 << exponentBits) - 1;
-    const int exponent = static_cast<int>((bits >> fractionBits) & maxExponent);
+    const int exponent =
+        static_cast<int>((bits >> fractionBits) & static_cast<std::uint64_t>(maxExponent));
     const int bias = maxExponent >> 1;
     if (exponent == maxExponent) return Special(negative, fraction != 0);
     if (exponent == 0) {
@@ -114,7 +115,7 @@ int ExactLeading(std::uint64_t mantissa, int exponent2, char* raw, int rawCount,
     // [2^(b-1), 2^b), this s makes the integer part hold rawCount to about rawCount + 3
     // digits, so only about 0.3 * k powers of five are needed instead of k.
     const int k = -exponent2;
-    const int b = std::bit_width(mantissa) + exponent2;
+    const int b = static_cast<int>(std::bit_width(mantissa)) + exponent2;
     const int s = rawCount + 1 - FloorLog10Pow2(b - 1);
     Limbs big = FromUint64<kBinaryBase>(mantissa, static_cast<std::size_t>(s) * 233 / 3200 + 4);
     MultiplyPow5<kBinaryBase>(big, s);

@@ -112,7 +112,7 @@ TFolderSyncs::TFolder* TFolderSyncs::Owe(const fs::path& target) {
     // Room for every old file the replacements under way may hand over: settling one after
     // its rename must not fail.
     TFolder& folder = found->second;
-    folder.Held.reserve(folder.Held.size() + folder.Pending + 1);
+    folder.Held.reserve(folder.Held.size() + static_cast<std::size_t>(folder.Pending) + 1);
     ++folder.Pending;
     return &folder;
 }

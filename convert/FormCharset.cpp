@@ -1,8 +1,9 @@
 #include "FormCharset.h"
 
-#include "CodePage.h"
 #include "Exceptions.h"
-#include "FormStreamReader.h"
+#include "FormValues.h"
+#include "FormWalker.h"
+#include "TextLexicon.h"
 
 #include <string>
 
@@ -20,14 +21,29 @@ constexpr TFormCharset Charsets[] = {
     {"THAI_CHARSET", 222, 874},        {"EASTEUROPE_CHARSET", 238, 1250},
 };
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-        if (upper(a[i]) != upper(b[i])) return false;
+// The value of the root's own Font.Charset, as the walk reads it; ends with that property.
+struct TRootCharsetVisitor : TFormVisitor {
+    bool InCharset = false;
+    int Nested = 0; // inside a list or collection of the property's value
+    bool Done = false;
+    const TFormCharset* Found = nullptr;
+
+    void BeginProperty(std::string_view name, int depth) {
+        InCharset = Nested == 0 && depth == 1 && name == "Font.Charset";
     }
-    return true;
-}
+    void EndProperty() { Done = Done || InCharset; }
+    void BeginList() { ++Nested; }
+    void EndList() { --Nested; }
+    void BeginCollection() { ++Nested; }
+    void EndCollection() { --Nested; }
+    void Ident(TValueType kind, std::string_view text) {
+        if (InCharset && Nested == 0 && kind == vaIdent) Found = FindCharset(text);
+    }
+    void Integer(TValueType kind, std::int64_t value) {
+        if (InCharset && Nested == 0 && kind != vaInt64)
+            Found = FindCharset(static_cast<int>(value));
+    }
+};
 
 } // namespace
 
@@ -37,9 +53,9 @@ bool IsCharsetProperty(std::string_view name) {
 
 const TFormCharset* FindCharset(std::string_view name) {
     // The Windows headers spell 129 both ways.
-    if (SameIgnoringCase(name, "HANGUL_CHARSET")) return FindCharset(129);
+    if (SameAsciiWord(name, "HANGUL_CHARSET")) return FindCharset(129);
     for (const auto& charset : Charsets) {
-        if (SameIgnoringCase(name, charset.Name)) return &charset;
+        if (SameAsciiWord(name, charset.Name)) return &charset;
     }
     return nullptr;
 }
@@ -51,40 +67,36 @@ const TFormCharset* FindCharset(int number) {
     return nullptr;
 }
 
+const TFormCharset* RootFormCharset(const TFormValues& values) {
+    int depth = 0;
+    for (std::size_t i = 0; i + 1 < values.Items.size(); ++i) {
+        const TFormItem& item = values.Items[i];
+        if (item.Kind == TFormItemKind::Object && ++depth > 1) return nullptr;
+        if (item.Kind != TFormItemKind::Property || values.Name(item) != "Font.Charset") continue;
+        const TFormItem& value = values.Items[i + 1];
+        if (value.Kind == TFormItemKind::Ident) return FindCharset(values.Name(value));
+        if (value.Kind == TFormItemKind::Integer) return FindCharset(static_cast<int>(value.Int));
+        return nullptr;
+    }
+    return nullptr;
+}
+
 const TFormCharset* RootFormCharset(TStream& stream) {
     const std::int64_t start = stream.Position();
-    const TFormCharset* found = nullptr;
+    TRootCharsetVisitor visitor;
     try {
         SkipResourceHeader(stream);
-        // No string is decoded here, so any code page serves the reader.
-        TFormStreamReader reader(stream, TCodePage::Get(1252));
+        TFormStreamReader reader(stream);
+        TFormWalker<TRootCharsetVisitor> walk(reader, visitor);
         reader.CheckSignature();
-        reader.ReadObjectPrefix();
-        std::string name;
-        reader.ReadNameBytes(name); // class
-        reader.ReadNameBytes(name); // object
-        while (!reader.AtListEnd()) {
-            reader.ReadNameBytes(name);
-            if (name != "Font.Charset") {
-                reader.SkipValue();
-                continue;
-            }
-            const std::uint8_t kind = reader.PeekKind();
-            if (kind == vaIdent) {
-                reader.TakeKind();
-                std::string ident;
-                reader.ReadString(reader.TakeKind(), ident);
-                found = FindCharset(ident);
-            } else if (kind == vaInt8 || kind == vaInt16 || kind == vaInt32) {
-                found = FindCharset(reader.ReadIntValue());
-            }
-            break;
-        }
+        walk.BeginHeader();
+        while (!visitor.Done && !reader.AtListEnd())
+            walk.WalkProperty();
     } catch (const Exception&) {
-        found = nullptr;
+        visitor.Found = nullptr;
     }
     stream.SetPosition(start);
-    return found;
+    return visitor.Found;
 }
 
 } // namespace vesk

@@ -8,6 +8,8 @@
 
 namespace vesk {
 
+class TFormValues;
+
 struct TFormCharset {
     const char* Name;  // the identifier, e.g. "SHIFTJIS_CHARSET"
     int Number;        // its value, e.g. 128
@@ -29,6 +31,9 @@ bool IsCharsetProperty(std::string_view name);
 // page; null for DEFAULT_CHARSET, SYMBOL_CHARSET, OEM_CHARSET and unknown ones.
 const TFormCharset* FindCharset(std::string_view name);
 const TFormCharset* FindCharset(int number);
+
+// The same in a form's value sequence, from either format.
+const TFormCharset* RootFormCharset(const TFormValues& values);
 
 // The character set that the root object's Font.Charset names in the binary form file held by
 // Stream from its position 0, when it stands for one code page. Null otherwise, and also when

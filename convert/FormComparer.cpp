@@ -3,7 +3,10 @@
 #include "CodePage.h"
 #include "DecimalFloat.h"
 #include "FormStreamReader.h"
+#include "HexText.h"
+#include "QuotedPieces.h"
 #include "StringMode.h"
+#include "TextLexicon.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -18,7 +21,7 @@ using Kind = TFormItemKind;
 
 // The text the writer makes of a float item, without its suffix.
 std::string FloatText(const TFormValues& values, const TFormItem& item) {
-    if (values.Origin == TFormOrigin::Text) return std::string(values.Name(item));
+    if (values.Origin == TFormOrigin::Text) return std::string(values.Bytes(item));
     std::string text;
     if (item.FloatKind() == TFloatKind::Fixed)
         AppendFixedFloat(text, TFormValues::BinaryFloat(item));
@@ -46,7 +49,8 @@ TFloatType FloatType(const TFormValues& values, const TFormItem& item) {
 }
 
 TStoredFloat StoredFloat(const TFormItem& item) {
-    return {static_cast<std::uint64_t>(item.Int), item.Exponent};
+    const TBinaryFloat stored = item.StoredFloat();
+    return {stored.Bits, stored.SignExponent};
 }
 
 // A text's literal stands for a binary value when, rounded correctly to the value's type, it
@@ -65,30 +69,25 @@ bool FloatsEqual(const TFormValues& a, const TFormItem& x, const TFormValues& b,
     }
     // The same decimal value: what the writer makes of a binary value, or two texts alike.
     if (ParseDecimal(FloatText(a, x)) == ParseDecimal(FloatText(b, y))) return true;
-    if (!textA) return RoundsTo(b.Name(y), a, x);
-    if (!textB) return RoundsTo(a.Name(x), b, y);
+    if (!textA) return RoundsTo(b.Bytes(y), a, x);
+    if (!textB) return RoundsTo(a.Bytes(x), b, y);
     // Two texts that give the binary form the same value.
     const TFloatType type = FloatType(a, x);
-    const auto p = RoundDecimal(a.Name(x), type);
-    return p && p == RoundDecimal(b.Name(y), type);
+    const auto p = RoundDecimal(a.Bytes(x), type);
+    return p && p == RoundDecimal(b.Bytes(y), type);
 }
 
-const char* FloatSuffix(const TFormItem& item) {
-    static const char* suffix[] = {"", "s", "c", "d"};
-    return suffix[item.Sub & 3];
+std::string_view SuffixOf(const TFormItem& item) {
+    return FloatSuffix(item.FloatKind());
 }
 
 // The stored bits of a binary float in hexadecimal, most significant first.
 std::string StoredBits(const TFormValues& values, const TFormItem& item) {
-    static const char* hex = "0123456789ABCDEF";
     const TFloatType type = FloatType(values, item);
+    const TBinaryFloat stored = item.StoredFloat();
     std::string text;
-    if (type == TFloatType::Extended)
-        for (int shift = 12; shift >= 0; shift -= 4)
-            text += hex[item.Exponent >> shift & 15];
-    const int nibbles = type == TFloatType::Single ? 8 : 16;
-    for (int shift = 4 * (nibbles - 1); shift >= 0; shift -= 4)
-        text += hex[static_cast<std::uint64_t>(item.Int) >> shift & 15];
+    if (type == TFloatType::Extended) AppendHexNumber(text, stored.SignExponent, 4);
+    AppendHexNumber(text, stored.Bits, type == TFloatType::Single ? 8 : 16);
     return text;
 }
 
@@ -108,7 +107,7 @@ void DescribeFloats(const TFormValues& a, const TFormItem& x, const TFormValues&
         if (values[i]->Origin == TFormOrigin::Binary)
             full = std::max(full, FullPrecisionDigits(FloatType(*values[i], *items[i])));
         else
-            textDigits = static_cast<int>(ParseDecimal(values[i]->Name(*items[i])).Digits.size());
+            textDigits = static_cast<int>(ParseDecimal(values[i]->Bytes(*items[i])).Digits.size());
     }
     const int usual = x.FloatKind() == TFloatKind::Fixed ? 16 : 15;
     if (x.FloatKind() != y.FloatKind() || full == 0 ||
@@ -120,14 +119,14 @@ void DescribeFloats(const TFormValues& a, const TFormItem& x, const TFormValues&
         for (int i = 0; i < 2; ++i) {
             text[i].clear();
             if (values[i]->Origin == TFormOrigin::Text)
-                text[i] = values[i]->Name(*items[i]);
+                text[i] = values[i]->Bytes(*items[i]);
             else
                 AppendFloatDigits(text[i], TFormValues::BinaryFloat(*items[i]), digits);
         }
         if (digits < std::min(upper, textDigits) || ParseDecimal(text[0]) == ParseDecimal(text[1]))
             continue;
         for (int i = 0; i < 2; ++i)
-            *shown[i] = text[i] + FloatSuffix(*items[i]);
+            *shown[i] = text[i] + std::string(SuffixOf(*items[i]));
         return;
     }
     for (int i = 0; i < 2; ++i)
@@ -153,42 +152,30 @@ private:
 
 class TAsciiQuotedUnits {
 public:
-    explicit TAsciiQuotedUnits(std::string_view quoted) : FQuoted(quoted) {}
+    explicit TAsciiQuotedUnits(std::string_view quoted) : FPieces(quoted) {}
     bool Next(TStringUnit& unit) {
         for (;;) {
-            if (FPos == FQuoted.size()) return false;
-            const char c = FQuoted[FPos];
-            if (FInRun) {
-                if (c != '\'') {
-                    unit = {static_cast<char16_t>(c), false};
-                    ++FPos;
-                    return true;
-                }
-                if (FPos + 1 < FQuoted.size() && FQuoted[FPos + 1] == '\'') {
-                    unit = {u'\'', false}; // two apostrophes stand for one
-                    FPos += 2;
-                    return true;
-                }
-                FInRun = false; // the closing quote
-                ++FPos;
-            } else if (c == '#') {
-                unsigned value = 0;
-                for (++FPos; FPos < FQuoted.size() && FQuoted[FPos] >= '0' && FQuoted[FPos] <= '9';
-                     ++FPos)
-                    value = value * 10 + static_cast<unsigned>(FQuoted[FPos] - '0');
-                unit = {static_cast<char16_t>(value), true};
+            if (FPos < FRun.size()) {
+                const char c = FRun[FPos++];
+                if (c == '\'') ++FPos; // two apostrophes stand for one
+                unit = {static_cast<char16_t>(c), false};
                 return true;
-            } else {
-                FInRun = true; // the opening quote
-                ++FPos;
             }
+            TQuotedPiece piece;
+            if (!FPieces.Next(piece)) return false;
+            if (piece.Escape) {
+                unit = {piece.Value, true};
+                return true;
+            }
+            FRun = piece.Run;
+            FPos = 0;
         }
     }
 
 private:
-    std::string_view FQuoted;
+    TQuotedPieces FPieces;
+    std::string_view FRun;
     std::size_t FPos = 0;
-    bool FInRun = false;
 };
 
 // An 8-bit string from a binary stream against the units of a text, walked the way the writer
@@ -198,22 +185,21 @@ private:
 template <class TUnits>
 bool BytesMatchText(std::string_view bytes, const TCodePage& codePage, TUnits units,
                     bool byteEscapes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t i = 0;
     TStringUnit u;
     while (units.Next(u)) {
         if (i == bytes.size()) return false;
-        const auto b = static_cast<std::uint8_t>(bytes[i]);
-        if (codePage.IsLeadByte(b) && i + 1 < bytes.size()) {
-            const char16_t pair = codePage.DecodePair(b, static_cast<std::uint8_t>(bytes[i + 1]));
-            if (pair != 0 && u.Value == pair) {
+        TByteCharacter c = codePage.CharacterAt(p + i, bytes.size() - i);
+        if (c.Length == 2) {
+            if (u.Value == c.Unit) {
                 i += 2;
                 continue;
             }
+            c = codePage.CharacterAt(p + i, 1); // the lead byte alone
         }
         // A byte that forms no character is written as its byte value in every mode.
-        const char16_t single = codePage.DecodeSingle(b);
-        const char16_t expected = single == u'\uFFFD' ? char16_t{b} : single;
-        if (u.Escape && u.Value < 256 && byteEscapes ? u.Value != b : u.Value != expected)
+        if (u.Escape && u.Value < 256 && byteEscapes ? u.Value != p[i] : u.Value != c.Unit)
             return false;
         ++i;
     }
@@ -223,11 +209,11 @@ bool BytesMatchText(std::string_view bytes, const TCodePage& codePage, TUnits un
 bool BytesMatchText(const TFormValues& a, const TFormItem& x, const TFormValues& b,
                     const TFormItem& y) {
     const TCodePage& codePage = TCodePage::Get(a.CodePage);
-    const std::string_view quoted = b.Name(y);
+    const std::string_view quoted = b.Bytes(y);
     if (IsAscii(quoted))
-        return BytesMatchText(a.Name(x), codePage, TAsciiQuotedUnits(quoted), b.ByteEscapes);
+        return BytesMatchText(a.Bytes(x), codePage, TAsciiQuotedUnits(quoted), b.ByteEscapes);
     const std::vector<TStringUnit> units = b.StringUnits(y);
-    return BytesMatchText(a.Name(x), codePage, TUnitVector(units), b.ByteEscapes);
+    return BytesMatchText(a.Bytes(x), codePage, TUnitVector(units), b.ByteEscapes);
 }
 
 bool SameValues(const std::vector<TStringUnit>& p, const std::vector<TStringUnit>& q) {
@@ -239,7 +225,7 @@ bool StringsEqual(const TFormValues& a, const TFormItem& x, const TFormValues& b
                   const TFormItem& y) {
     const bool xBytes = x.StringForm() == TStringForm::Bytes;
     const bool yBytes = y.StringForm() == TStringForm::Bytes;
-    if (xBytes && yBytes && a.CodePage == b.CodePage) return a.Name(x) == b.Name(y);
+    if (xBytes && yBytes && a.CodePage == b.CodePage) return a.Bytes(x) == b.Bytes(y);
     if (xBytes && y.StringForm() == TStringForm::Quoted) return BytesMatchText(a, x, b, y);
     if (yBytes && x.StringForm() == TStringForm::Quoted) return BytesMatchText(b, y, a, x);
     return SameValues(a.StringUnits(x), b.StringUnits(y));
@@ -248,15 +234,8 @@ bool StringsEqual(const TFormValues& a, const TFormItem& x, const TFormValues& b
 // Null, False, True and nil are keywords of the text form, in any case.
 bool IdentsEqual(std::string_view p, std::string_view q) {
     if (p == q) return true;
-    if (p.size() != q.size()) return false;
-    const auto lower = [](std::string_view s) {
-        std::string t(s);
-        for (char& c : t)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return t;
-    };
-    const std::string l = lower(p);
-    return (l == "null" || l == "false" || l == "true" || l == "nil") && l == lower(q);
+    const TValueType keyword = ValueKeywordKind(p);
+    return keyword != vaIdent && keyword == ValueKeywordKind(q);
 }
 
 // The filer flags as the text form shows them: one keyword (inherited before inline) and the
@@ -296,13 +275,9 @@ std::string DescribeString(const TFormValues& values, const TFormItem& item) {
 }
 
 std::string DescribeBinary(std::string_view bytes, std::size_t from) {
-    static const char* hex = "0123456789ABCDEF";
     std::string text = "{";
     if (from > 0) text += "... ";
-    for (std::size_t i = from; i < bytes.size() && i < from + 16; ++i) {
-        text += hex[static_cast<std::uint8_t>(bytes[i]) >> 4];
-        text += hex[static_cast<std::uint8_t>(bytes[i]) & 15];
-    }
+    if (from < bytes.size()) AppendHex(text, bytes.substr(from, 16));
     if (bytes.size() > from + 16) text += " ...";
     text += "} (" + std::to_string(bytes.size()) + " bytes";
     if (from > 0) text += ", from byte " + std::to_string(from);
@@ -314,9 +289,8 @@ std::string Describe(const TFormValues& values, std::size_t k, std::size_t binar
     const TFormItem& item = values.Items[k];
     switch (item.Kind) {
     case Kind::Object: {
-        std::string text = HeaderOf(item) & ffInherited ? "inherited "
-                           : HeaderOf(item) & ffInline  ? "inline "
-                                                        : "object ";
+        std::string text = std::string(HeaderKeyword(static_cast<std::uint8_t>(HeaderOf(item))));
+        text += ' ';
         if (!values.Name2(item).empty()) text += std::string(values.Name2(item)) + ": ";
         text += values.Name(item);
         if (item.Flags() & ffChildPos) text += " [" + std::to_string(item.ChildPos) + "]";
@@ -330,11 +304,11 @@ std::string Describe(const TFormValues& values, std::size_t k, std::size_t binar
     case Kind::Integer:
         return std::to_string(item.Int);
     case Kind::Float:
-        return FloatText(values, item) + FloatSuffix(item);
+        return FloatText(values, item) + std::string(SuffixOf(item));
     case Kind::String:
         return DescribeString(values, item);
     case Kind::Binary:
-        return DescribeBinary(values.Name(item), binaryFrom);
+        return DescribeBinary(values.Bytes(item), binaryFrom);
     case Kind::Set: {
         std::string text = "[";
         for (const std::string_view member : Members(values, k))
@@ -346,7 +320,7 @@ std::string Describe(const TFormValues& values, std::size_t k, std::size_t binar
     case Kind::Collection:
         return "<...>";
     case Kind::Item:
-        return item.HasIndex() ? "item [" + std::to_string(item.Int) + "]" : "item";
+        return item.HasIndex() ? "item [" + std::to_string(item.Index()) + "]" : "item";
     case Kind::ObjectEnd:
     case Kind::ItemEnd:
         return "end";
@@ -500,7 +474,7 @@ std::optional<TFormDifference> TFormComparer::Compare(const TFormValues& a, cons
             equal = x.Int == y.Int;
             break;
         case Kind::Item:
-            equal = x.HasIndex() == y.HasIndex() && (!x.HasIndex() || x.Int == y.Int);
+            equal = x.HasIndex() == y.HasIndex() && (!x.HasIndex() || x.Index() == y.Index());
             break;
         case Kind::Float:
             if (!FloatsEqual(a, x, b, y)) {
@@ -513,7 +487,7 @@ std::optional<TFormDifference> TFormComparer::Compare(const TFormValues& a, cons
             equal = StringsEqual(a, x, b, y);
             break;
         case Kind::Binary: {
-            const std::string_view p = a.Name(x), q = b.Name(y);
+            const std::string_view p = a.Bytes(x), q = b.Bytes(y);
             if (p != q) {
                 const auto at = std::mismatch(p.begin(), p.end(), q.begin(), q.end());
                 return differ(static_cast<std::size_t>(at.first - p.begin()) & ~std::size_t{15});

@@ -1,10 +1,10 @@
 #include "FormStreamReader.h"
 
-#include "CodePage.h"
 #include "Exceptions.h"
 #include "Utf8.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace vesk {
@@ -29,10 +29,6 @@ std::int32_t LoadInt32(const unsigned char* p) {
     return static_cast<std::int32_t>(
         static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-[[noreturn]] void InvalidValue() {
-    throw EReadError("Invalid property value");
 }
 
 } // namespace
@@ -66,8 +62,23 @@ void SkipResourceHeader(TStream& stream) {
     throw EInvalidImage("Invalid stream format");
 }
 
-TFormStreamReader::TFormStreamReader(TStream& source, const TCodePage& codePage)
-    : FSource(source), FCodePage(codePage) {}
+TExtended TBinaryFloat::Value() const {
+    switch (Kind) {
+    case vaSingle:
+        return TExtended::FromSingle(std::bit_cast<float>(static_cast<std::uint32_t>(Bits)));
+    case vaCurrency:
+        return TExtended::FromInt64(static_cast<std::int64_t>(Bits));
+    case vaDouble:
+    case vaDate:
+        return TExtended::FromDouble(std::bit_cast<double>(Bits));
+    default:
+        break;
+    }
+    TExtended value;
+    value.Mantissa = Bits;
+    value.SignExponent = SignExponent;
+    return value;
+}
 
 void TFormStreamReader::Fill() {
     const std::string_view lent = FSource.LendRemaining();
@@ -106,13 +117,16 @@ void TFormStreamReader::ReadString(std::size_t n, std::string& out) {
     }
 }
 
-void TFormStreamReader::SkipBytes(std::uint64_t n) {
-    while (n > 0) {
-        if (FPos == FLen) Fill();
-        const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n, FLen - FPos));
-        FPos += take;
-        n -= take;
+TStreamBytes TFormStreamReader::ReadView(std::size_t n, std::string& scratch) {
+    if (FPos == FLen && n > 0) Fill();
+    if (FLen - FPos >= n) {
+        const auto* p = reinterpret_cast<const char*>(FData + FPos);
+        FPos += n;
+        return {{p, n}, FData != FBuffer};
     }
+    scratch.clear();
+    ReadString(n, scratch);
+    return {scratch, false};
 }
 
 std::uint32_t TFormStreamReader::ReadUInt32() {
@@ -127,215 +141,17 @@ std::uint64_t TFormStreamReader::ReadUInt64() {
     return lo | hi << 32;
 }
 
-void TFormStreamReader::ExpectKind(std::uint8_t kind) {
-    if (TakeKind() == kind) return;
-    StepBack();
-    SkipValue();
-    InvalidValue();
-}
-
 void TFormStreamReader::CheckSignature() {
     unsigned char sig[4];
     ReadBytes(sig, 4);
     if (std::memcmp(sig, "TPF0", 4) != 0) throw EReadError("Invalid stream format");
 }
 
-TObjectPrefix TFormStreamReader::ReadObjectPrefix() {
-    TObjectPrefix prefix;
-    const std::uint8_t first = PeekKind();
-    if ((first & 0xF0) == 0xF0) {
-        TakeKind();
-        prefix.Flags = first & 0x0F;
-        if (prefix.Flags & ffChildPos) prefix.ChildPos = ReadIntValue();
-    }
-    return prefix;
-}
-
-void TFormStreamReader::ReadNameBytes(std::string& out) {
+void TFormStreamReader::ReadName(std::string& out) {
     out.clear();
     const std::uint8_t n = TakeKind();
     ReadString(n, out);
     if (!IsAscii(out) && !IsWellFormedUtf8(out)) out.clear();
-}
-
-void TFormStreamReader::SkipName() {
-    SkipBytes(TakeKind());
-}
-
-std::u16string TFormStreamReader::ReadName() {
-    std::string bytes;
-    ReadNameBytes(bytes);
-    return Utf8ToUtf16(bytes);
-}
-
-std::int32_t TFormStreamReader::ReadIntValue() {
-    switch (TakeKind()) {
-    case vaInt8: {
-        std::int8_t v;
-        ReadBytes(&v, 1);
-        return v;
-    }
-    case vaInt16: {
-        unsigned char b[2];
-        ReadBytes(b, 2);
-        return static_cast<std::int16_t>(b[0] | b[1] << 8);
-    }
-    case vaInt32:
-        return ReadInt32();
-    default:
-        InvalidValue();
-    }
-}
-
-std::int64_t TFormStreamReader::ReadInt64Value() {
-    if (TakeKind() != vaInt64) InvalidValue();
-    return static_cast<std::int64_t>(ReadUInt64());
-}
-
-TExtended TFormStreamReader::ReadFloatValue() {
-    const std::uint8_t kind = TakeKind();
-    if (kind == vaExtended) {
-        unsigned char b[10];
-        ReadBytes(b, 10);
-        return TExtended::FromBytes(b);
-    }
-    if (kind == vaDouble) {
-        const std::uint64_t bits = ReadUInt64();
-        double d;
-        std::memcpy(&d, &bits, 8);
-        return TExtended::FromDouble(d);
-    }
-    InvalidValue();
-}
-
-float TFormStreamReader::ReadSingleValue() {
-    if (TakeKind() != vaSingle) InvalidValue();
-    const std::uint32_t bits = ReadUInt32();
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
-
-std::int64_t TFormStreamReader::ReadCurrencyValue() {
-    if (TakeKind() != vaCurrency) InvalidValue();
-    return static_cast<std::int64_t>(ReadUInt64());
-}
-
-double TFormStreamReader::ReadDateValue() {
-    if (TakeKind() != vaDate) InvalidValue();
-    const std::uint64_t bits = ReadUInt64();
-    double d;
-    std::memcpy(&d, &bits, 8);
-    return d;
-}
-
-std::u16string TFormStreamReader::ReadTextValue() {
-    std::string bytes;
-    switch (TakeKind()) {
-    case vaString:
-        ReadString(TakeKind(), bytes);
-        return FCodePage.Decode(bytes);
-    case vaLString:
-        ReadString(static_cast<std::size_t>(std::max(0, ReadInt32())), bytes);
-        return FCodePage.Decode(bytes);
-    case vaWString: {
-        const std::size_t units = static_cast<std::size_t>(std::max(0, ReadInt32()));
-        ReadString(units * 2, bytes);
-        std::u16string text(units, u'\0');
-        for (std::size_t i = 0; i < units; ++i)
-            text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                            static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
-        return text;
-    }
-    case vaUTF8String:
-        ReadString(static_cast<std::size_t>(std::max(0, ReadInt32())), bytes);
-        return DecodeUtf8Strict(bytes).value_or(std::u16string());
-    default:
-        InvalidValue();
-    }
-}
-
-std::u16string TFormStreamReader::ReadIdentValue() {
-    switch (TakeKind() & 0x7F) {
-    case vaNull:
-        return u"Null";
-    case vaIdent: {
-        std::string bytes;
-        ReadString(TakeKind(), bytes);
-        return Utf8ToUtf16(bytes);
-    }
-    case vaFalse:
-        return u"False";
-    case vaTrue:
-        return u"True";
-    case vaNil:
-        return u"nil";
-    default:
-        InvalidValue();
-    }
-}
-
-void TFormStreamReader::SkipValue(int depth) {
-    if (depth > MaxNestingDepth) RaiseNestingTooDeep();
-    switch (TakeKind()) {
-    case vaList:
-        while (!AtListEnd())
-            SkipValue(depth + 1);
-        TakeKind();
-        break;
-    case vaInt8:
-        SkipBytes(1);
-        break;
-    case vaInt16:
-        SkipBytes(2);
-        break;
-    case vaInt32:
-    case vaSingle:
-        SkipBytes(4);
-        break;
-    case vaExtended:
-        SkipBytes(10);
-        break;
-    case vaString:
-    case vaIdent:
-        SkipBytes(TakeKind());
-        break;
-    case vaBinary:
-    case vaLString:
-    case vaUTF8String:
-        SkipBytes(static_cast<std::uint32_t>(std::max(0, ReadInt32())));
-        break;
-    case vaWString:
-        SkipBytes(2ull * static_cast<std::uint32_t>(std::max(0, ReadInt32())));
-        break;
-    case vaSet:
-        while (TakeKind() != 0) {
-            StepBack();
-            SkipName();
-        }
-        break;
-    case vaCollection:
-        while (!AtListEnd()) {
-            const std::uint8_t next = PeekKind();
-            if (next == vaInt8 || next == vaInt16 || next == vaInt32) SkipValue(depth + 1);
-            SkipBytes(1); // the item's list marker
-            while (!AtListEnd()) {
-                SkipName();
-                SkipValue(depth + 1);
-            }
-            TakeKind();
-        }
-        TakeKind();
-        break;
-    case vaCurrency:
-    case vaDate:
-    case vaInt64:
-    case vaDouble:
-        SkipBytes(8);
-        break;
-    default:
-        break; // no payload (Null, False, True, nil) or a kind the format does not know
-    }
 }
 
 } // namespace vesk

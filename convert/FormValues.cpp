@@ -1,32 +1,12 @@
 #include "FormValues.h"
 
 #include "CodePage.h"
-#include "FormStreamReader.h"
+#include "QuotedPieces.h"
 #include "Utf8.h"
 
-#include <bit>
 #include <cstring>
 
 namespace vesk {
-
-TExtended TFormValues::BinaryFloat(const TFormItem& item) {
-    const auto bits = static_cast<std::uint64_t>(item.Int);
-    switch (item.FloatKind()) {
-    case TFloatKind::Single:
-        return TExtended::FromSingle(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
-    case TFloatKind::Currency:
-        return TExtended::FromInt64(item.Int);
-    case TFloatKind::Date:
-        return TExtended::FromDouble(std::bit_cast<double>(bits));
-    case TFloatKind::Fixed:
-        break;
-    }
-    if (item.ValueType == vaDouble) return TExtended::FromDouble(std::bit_cast<double>(bits));
-    TExtended value;
-    value.Mantissa = bits;
-    value.SignExponent = item.Exponent;
-    return value;
-}
 
 std::vector<TStringUnit> TFormValues::StringUnits(const TFormItem& item) const {
     const std::string_view bytes = Name(item);
@@ -61,27 +41,13 @@ std::vector<TStringUnit> DecodeQuotedString(std::string_view quoted, bool utf8,
             units.push_back({c, false});
         run.clear();
     };
-    std::size_t i = 0;
-    while (i < quoted.size()) {
-        if (quoted[i] == '#') {
+    TQuotedPiece piece;
+    for (TQuotedPieces pieces(quoted); pieces.Next(piece);) {
+        if (piece.Escape) {
             flushRun();
-            unsigned value = 0;
-            for (++i; i < quoted.size() && quoted[i] >= '0' && quoted[i] <= '9'; ++i)
-                value = value * 10 + static_cast<unsigned>(quoted[i] - '0');
-            units.push_back({static_cast<char16_t>(value), true});
-            continue;
-        }
-        // A quoted run; two apostrophes inside stand for one.
-        for (++i; i < quoted.size(); ++i) {
-            if (quoted[i] != '\'') {
-                run += quoted[i];
-            } else if (i + 1 < quoted.size() && quoted[i + 1] == '\'') {
-                run += '\'';
-                ++i;
-            } else {
-                ++i;
-                break;
-            }
+            units.push_back({piece.Value, true});
+        } else {
+            AppendRun(run, piece.Run);
         }
     }
     flushRun();

@@ -14,6 +14,8 @@
 #pragma once
 
 #include "FloatText.h"
+#include "FormStreamReader.h"
+#include "TextLexicon.h"
 
 #include <cstdint>
 #include <string>
@@ -25,27 +27,24 @@ namespace vesk {
 class TCodePage;
 
 enum class TFormItemKind : std::uint8_t {
-    Object,    // Flags, ChildPos; Name() the class name, Name2() the object name (may be empty)
+    Object,    // Flags(), ChildPos; Name() the class name, Name2() the object name (may be empty)
     ObjectEnd, // after an object's properties and children
     Property,  // Name() the property name as stored ("Font.Name"); its value follows
     Ident,     // Name() the identifier, "Null", "False", "True" and "nil" included
     Integer,   // Int
-    Float,     // FloatKind(); see TFormItem
-    String,    // StringForm(); see TFormItem
-    Binary,    // Name() the block's bytes
+    Float,     // FloatKind(); StoredFloat() from a binary source, Bytes() the literal from a text
+    String,    // StringForm(); Bytes() as that form holds them
+    Binary,    // Bytes() the block's bytes
     Set,
     Member, // Name() a set member
     SetEnd,
     List,
     ListEnd,
     Collection,
-    Item, // HasIndex, and the index in Int
+    Item, // HasIndex(), Index()
     ItemEnd,
     CollectionEnd,
 };
-
-// The four float kinds the text form tells apart: no suffix, "s", "c", "d".
-enum class TFloatKind : std::uint8_t { Fixed, Single, Currency, Date };
 
 // How a string item's bytes are held in the pool.
 enum class TStringForm : std::uint8_t {
@@ -58,7 +57,8 @@ enum class TStringForm : std::uint8_t {
 
 enum class TFormOrigin : std::uint8_t { Binary, Text };
 
-// Names, identifiers and set members are UTF-8 in every item, whatever the source held.
+// Names, identifiers and set members are UTF-8 in every item, whatever the source held. Some
+// fields mean different things by kind: read and set them through the accessors.
 struct TFormItem {
     TFormItemKind Kind = TFormItemKind::ObjectEnd;
     // Binary source: the kind byte the value was read from (TValueType, top bit cleared); text
@@ -82,9 +82,25 @@ struct TFormItem {
     std::size_t Offset2 = 0, Length2 = 0; // Name2(): an object's name
 
     std::uint8_t Flags() const { return Sub; }
+    void SetFlags(std::uint8_t flags) { Sub = flags; }
     TFloatKind FloatKind() const { return static_cast<TFloatKind>(Sub); }
+    void SetFloatKind(TFloatKind kind) { Sub = static_cast<std::uint8_t>(kind); }
     TStringForm StringForm() const { return static_cast<TStringForm>(Sub); }
+    void SetStringForm(TStringForm form) { Sub = static_cast<std::uint8_t>(form); }
     bool HasIndex() const { return Sub != 0; }
+    std::int64_t Index() const { return Int; }
+    void SetIndex(std::int64_t index) {
+        Sub = 1;
+        Int = index;
+    }
+    // A Float item from a binary source, as stored.
+    TBinaryFloat StoredFloat() const {
+        return {static_cast<TValueType>(ValueType), static_cast<std::uint64_t>(Int), Exponent};
+    }
+    void SetStoredFloat(const TBinaryFloat& value) {
+        Int = static_cast<std::int64_t>(value.Bits);
+        Exponent = value.SignExponent;
+    }
 };
 
 // One UTF-16 unit of a string value; Escape tells a "#" escape from a character in quotes.
@@ -110,7 +126,9 @@ public:
     std::vector<TFormItem> Items;
     std::string Pool;
 
-    std::string_view Name(const TFormItem& item) const {
+    std::string_view Name(const TFormItem& item) const { return Bytes(item); }
+    // The payload of a string, binary block or float literal.
+    std::string_view Bytes(const TFormItem& item) const {
         if (item.Lent) return {item.Lent, item.Length};
         return std::string_view(Pool).substr(item.Offset, item.Length);
     }
@@ -130,11 +148,6 @@ public:
         Pool.append(bytes);
         return item;
     }
-    // Bytes appended to the pool after Add become the last item's Name().
-    void ExtendLast(std::string_view bytes) {
-        Pool.append(bytes);
-        Items.back().Length += bytes.size();
-    }
     void SetName2(TFormItem& item, std::string_view bytes) {
         item.Offset2 = Pool.size();
         item.Length2 = bytes.size();
@@ -142,7 +155,7 @@ public:
     }
 
     // A Float item from a binary source as an extended value (exact for every kind).
-    static TExtended BinaryFloat(const TFormItem& item);
+    static TExtended BinaryFloat(const TFormItem& item) { return item.StoredFloat().Value(); }
     // The units of a string item: 8-bit strings decoded through the code page, Quoted strings
     // by run and escape (every unit of a run has Escape false).
     std::vector<TStringUnit> StringUnits(const TFormItem& item) const;

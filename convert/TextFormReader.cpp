@@ -3,16 +3,13 @@
 #include "CodePage.h"
 #include "Exceptions.h"
 #include "FormStreamReader.h"
-#include "Identifier.h"
+#include "HexText.h"
+#include "TextLexicon.h"
 #include "Utf8.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace vesk {
 
@@ -23,18 +20,12 @@ enum : std::uint8_t { cBlank = 1, cIdentStart = 2, cIdent = 4, cDigit = 8 };
 
 struct TCharTable {
     std::uint8_t Class[256] = {};
-    signed char Hex[256];
     TCharTable() {
-        std::memset(Hex, -1, sizeof Hex);
         for (int c = 0; c < 256; ++c) {
             const auto byte = static_cast<unsigned char>(c);
-            const bool digit = c >= '0' && c <= '9';
             if (IsIdentifierStart(byte)) Class[c] |= cIdentStart;
             if (IsIdentifierByte(byte)) Class[c] |= cIdent;
-            if (digit) Class[c] |= cDigit;
-            if (digit) Hex[c] = static_cast<signed char>(c - '0');
-            if (c >= 'A' && c <= 'F') Hex[c] = static_cast<signed char>(c - 'A' + 10);
-            if (c >= 'a' && c <= 'f') Hex[c] = static_cast<signed char>(c - 'a' + 10);
+            if (c >= '0' && c <= '9') Class[c] |= cDigit;
         }
         for (const int c : {' ', '\t', '\r', '\n'})
             Class[c] = cBlank;
@@ -46,84 +37,7 @@ std::uint8_t ClassOf(char c) {
     return Chars.Class[static_cast<unsigned char>(c)];
 }
 int HexOf(char c) {
-    return Chars.Hex[static_cast<unsigned char>(c)];
-}
-
-// Decodes pairs of hexadecimal digits from p on until a character that is not one; returns
-// the number of bytes written to out (a digit without its pair is left where it stands).
-// Binary blocks make up most of a large form, so this takes 16 digits at a time where it can.
-std::size_t DecodeHex(const char* p, const char* end, char* out) {
-    char* const start = out;
-#ifdef __SSE2__
-    const __m128i zero = _mm_set1_epi8('0' - 1), nine = _mm_set1_epi8('9' + 1);
-    const __m128i lowerBit = _mm_set1_epi8(0x20);
-    const __m128i a = _mm_set1_epi8('a' - 1), f = _mm_set1_epi8('f' + 1);
-    const __m128i letterGap = _mm_set1_epi8('a' - '0' - 10);
-    const __m128i nibbleMask = _mm_set1_epi16(0x00FF);
-    while (end - p >= 16) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(c, zero), _mm_cmplt_epi8(c, nine));
-        const __m128i lower = _mm_or_si128(c, lowerBit);
-        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, a), _mm_cmplt_epi8(lower, f));
-        if (_mm_movemask_epi8(_mm_or_si128(digit, letter)) != 0xFFFF) break;
-        // Nibble values: c - '0' for digits, (c | 0x20) - 'a' + 10 for letters.
-        const __m128i value =
-            _mm_sub_epi8(_mm_or_si128(_mm_and_si128(digit, c), _mm_andnot_si128(digit, lower)),
-                         _mm_add_epi8(_mm_set1_epi8('0'), _mm_andnot_si128(digit, letterGap)));
-        // Each 16-bit lane holds the high nibble in its low byte and the low nibble above it.
-        const __m128i bytes = _mm_and_si128(
-            _mm_or_si128(_mm_slli_epi16(value, 4), _mm_srli_epi16(value, 8)), nibbleMask);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(bytes, bytes));
-        p += 16;
-        out += 8;
-    }
-#endif
-    while (end - p >= 2 && HexOf(p[0]) >= 0 && HexOf(p[1]) >= 0) {
-        *out++ = static_cast<char>(HexOf(p[0]) << 4 | HexOf(p[1]));
-        p += 2;
-    }
-    return static_cast<std::size_t>(out - start);
-}
-
-bool SameWord(std::string_view word, std::string_view keyword) {
-    if (word.size() != keyword.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        char c = word[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != keyword[i]) return false;
-    }
-    return true;
-}
-
-// The header keyword's filer flags, or -1 for another word.
-int HeaderFlags(std::string_view word) {
-    if (SameWord(word, "object")) return 0;
-    if (SameWord(word, "inherited")) return ffInherited;
-    if (SameWord(word, "inline")) return ffInline;
-    return -1;
-}
-
-// INF and NAN stand for floats wherever a value goes, with the suffix of their kind.
-bool IsFloatWord(std::string_view word, TFloatKind& kind) {
-    if (word.size() < 3 || (word.substr(0, 3) != "INF" && word.substr(0, 3) != "NAN")) return false;
-    if (word.size() == 3) {
-        kind = TFloatKind::Fixed;
-        return true;
-    }
-    if (word.size() != 4) return false;
-    switch (word[3]) {
-    case 's':
-        kind = TFloatKind::Single;
-        return true;
-    case 'c':
-        kind = TFloatKind::Currency;
-        return true;
-    case 'd':
-        kind = TFloatKind::Date;
-        return true;
-    default:
-        return false;
-    }
+    return HexValue(c);
 }
 
 std::string Quote(std::string_view text) {
@@ -213,7 +127,7 @@ void TTextFormReader::CheckDepth(int depth, const char* at) {
 void TTextFormReader::ReadObject(int depth) {
     CheckDepth(++depth, FP);
     const char* at = FP;
-    const int flags = HeaderFlags(Word());
+    const int flags = HeaderKeywordFlags(Word());
     if (flags < 0) Expected("\"object\", \"inherited\" or \"inline\"", at);
     SkipBlanks();
     at = FP;
@@ -232,14 +146,14 @@ void TTextFormReader::ReadObject(int depth) {
     AddName(TFormItemKind::Object, first);
     const std::size_t index = FValues.Items.size() - 1;
     FValues.SetName2(FValues.Items[index], NameText(name, name.data(), false));
-    FValues.Items[index].Sub = static_cast<std::uint8_t>(flags);
+    FValues.Items[index].SetFlags(static_cast<std::uint8_t>(flags));
     if (FNames) CheckName(FValues.Items[index], name.empty() ? first.data() : name.data());
     SkipBlanks();
     if (FP != FEnd && *FP == '[') {
         ++FP;
         const std::int64_t position = ReadInteger("a child position");
         Expect(']');
-        FValues.Items[index].Sub |= ffChildPos;
+        FValues.Items[index].SetFlags(FValues.Items[index].Flags() | ffChildPos);
         FValues.Items[index].ChildPos = static_cast<std::int32_t>(position);
     }
 
@@ -249,8 +163,8 @@ void TTextFormReader::ReadObject(int depth) {
         SkipBlanks();
         at = FP;
         const std::string_view word = Word();
-        if (SameWord(word, "end")) break;
-        if (HeaderFlags(word) < 0) Expected("an object or \"end\"", at);
+        if (IsEndKeyword(word)) break;
+        if (HeaderKeywordFlags(word) < 0) Expected("an object or \"end\"", at);
         FP = at;
         ReadObject(depth);
     }
@@ -271,7 +185,7 @@ bool TTextFormReader::ReadProperty(int depth) {
     const char* at = FP;
     const std::string_view name = QualifiedName();
     if (name.empty()) Expected("a property, an object or \"end\"", at);
-    if (SameWord(name, "end") || HeaderFlags(name) >= 0) {
+    if (IsReservedWord(name)) {
         FP = at;
         return false;
     }
@@ -315,9 +229,8 @@ void TTextFormReader::ReadValue(int depth) {
     const char* at = FP;
     const std::string_view word = QualifiedName();
     if (word.empty()) Expected("a value", at);
-    TFloatKind kind;
-    if (IsFloatWord(word, kind)) {
-        FValues.Add(TFormItemKind::Float, word.substr(0, 3)).Sub = static_cast<std::uint8_t>(kind);
+    if (const std::optional<TFloatKind> kind = FloatWordKind(word)) {
+        FValues.Add(TFormItemKind::Float, word.substr(0, 3)).SetFloatKind(*kind);
         return;
     }
     AddName(TFormItemKind::Ident, word);
@@ -356,10 +269,9 @@ void TTextFormReader::ReadNumber() {
         return;
     }
     if (negative && FEnd - FP >= 3 && std::string_view(FP, 3) == "INF") {
-        const std::string_view word = Word();
-        TFloatKind kind;
-        if (!IsFloatWord(word, kind)) Fail(start, "malformed number");
-        FValues.Add(TFormItemKind::Float, "-INF").Sub = static_cast<std::uint8_t>(kind);
+        const std::optional<TFloatKind> kind = FloatWordKind(Word());
+        if (!kind) Fail(start, "malformed number");
+        FValues.Add(TFormItemKind::Float, "-INF").SetFloatKind(*kind);
         return;
     }
     const char* digits = FP;
@@ -383,33 +295,15 @@ void TTextFormReader::ReadNumber() {
         if (FP == exponent) Fail(start, "malformed number");
     }
     const char* literalEnd = FP;
-    TFloatKind kind = TFloatKind::Fixed;
-    if (FP != FEnd) {
-        switch (*FP) {
-        case 's':
-        case 'S':
-            kind = TFloatKind::Single;
-            break;
-        case 'c':
-        case 'C':
-            kind = TFloatKind::Currency;
-            break;
-        case 'd':
-        case 'D':
-            kind = TFloatKind::Date;
-            break;
-        default:
-            break;
-        }
-        if (kind != TFloatKind::Fixed) {
-            isFloat = true;
-            ++FP;
-        }
+    const TFloatKind kind = FP != FEnd ? FloatSuffixKind(*FP) : TFloatKind::Fixed;
+    if (kind != TFloatKind::Fixed) {
+        isFloat = true;
+        ++FP;
     }
     if (FP != FEnd && ((ClassOf(*FP) & cIdent) || *FP == '.')) Fail(start, "malformed number");
     const std::string_view literal(start, static_cast<std::size_t>(literalEnd - start));
     if (isFloat) {
-        FValues.Add(TFormItemKind::Float, literal).Sub = static_cast<std::uint8_t>(kind);
+        FValues.Add(TFormItemKind::Float, literal).SetFloatKind(kind);
         return;
     }
     // Accumulated negatively, so the most negative value fits too.
@@ -428,7 +322,7 @@ void TTextFormReader::ReadNumber() {
 // The pool gets the runs as written and the escapes in decimal.
 void TTextFormReader::ReadString() {
     TFormItem& item = FValues.Add(TFormItemKind::String);
-    item.Sub = static_cast<std::uint8_t>(TStringForm::Quoted);
+    item.SetStringForm(TStringForm::Quoted);
     item.Offset = FValues.Pool.size();
     std::string& pool = FValues.Pool;
     for (;;) {
@@ -543,14 +437,13 @@ void TTextFormReader::ReadCollection(int depth) {
         SkipBlanks();
         if (FP != FEnd && *FP == '>') break;
         const char* at = FP;
-        if (!SameWord(Word(), "item")) Expected("\"item\" or \">\"", at);
+        if (!IsItemKeyword(Word())) Expected("\"item\" or \">\"", at);
         TFormItem item;
         item.Kind = TFormItemKind::Item;
         SkipBlanks();
         if (FP != FEnd && *FP == '[') {
             ++FP;
-            item.Int = ReadInteger("an item index");
-            item.Sub = 1;
+            item.SetIndex(ReadInteger("an item index"));
             Expect(']');
         }
         FValues.Items.push_back(item);
@@ -558,8 +451,9 @@ void TTextFormReader::ReadCollection(int depth) {
             SkipBlanks();
             at = FP;
             const std::string_view name = QualifiedName();
-            if (SameWord(name, "end")) break;
-            if (name.empty() || HeaderFlags(name) >= 0) Expected("a property or \"end\"", at);
+            if (IsEndKeyword(name)) break;
+            if (name.empty() || HeaderKeywordFlags(name) >= 0)
+                Expected("a property or \"end\"", at);
             AddName(TFormItemKind::Property, name);
             Expect('=');
             SkipBlanks();

@@ -3,7 +3,7 @@
 
 #include "ComponentNames.h"
 #include "FormValues.h"
-#include "Identifier.h"
+#include "TextLexicon.h"
 
 #include <memory>
 #include <string>

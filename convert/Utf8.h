@@ -10,6 +10,14 @@ namespace vesk {
 // True when every byte is below 0x80.
 bool IsAscii(std::string_view bytes);
 
+// ASCII letters in lower case, other bytes as they are.
+constexpr char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+// Equal but for the case of ASCII letters: how keywords, character sets and locale names
+// compare, whatever the user's locale.
+bool SameAsciiWord(std::string_view a, std::string_view b);
+
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
 bool IsWellFormedUtf8(std::string_view bytes);
 
@@ -23,8 +31,36 @@ std::string RepairUtf8(std::string_view bytes);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// Writes the UTF-8 form of one code point (at most U+10FFFF) to out, which has room for four
+// bytes; returns the number of bytes written.
+inline std::size_t EncodeUtf8(char32_t c, char* out) {
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | c >> 6);
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | c >> 12);
+        out[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | c >> 18);
+    out[1] = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
 // Appends the UTF-8 form of one code point (at most U+10FFFF).
-void AppendUtf8(std::string& out, char32_t c);
+inline void AppendUtf8(std::string& out, char32_t c) {
+    char bytes[4];
+    out.append(bytes, EncodeUtf8(c, bytes));
+}
 
 // Well-formed UTF-8 to UTF-16 (callers check well-formedness first or repair).
 std::u16string Utf8ToUtf16(std::string_view bytes);

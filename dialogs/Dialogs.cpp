@@ -6,15 +6,15 @@ namespace vesk {
 
 namespace {
 
-TDialogHandler& Handler() {
-    static TDialogHandler handler;
+TDialogSeam& Handler() {
+    static TDialogSeam handler;
     return handler;
 }
 
 } // namespace
 
-void TDialogs::SetHandler(TDialogHandler handler) {
-    Handler() = std::move(handler);
+void TDialogs::SetSeam(TDialogSeam seam) {
+    Handler() = std::move(seam);
 }
 
 QMessageBox::StandardButton TDialogs::Show(const TDialogRequest& request, QWidget* parent) {

@@ -1,6 +1,6 @@
 #pragma once
 // TDialogs: the one way every modal box of the program is shown. By default a QMessageBox;
-// a test installs a handler that records each request and gives the answer instead.
+// a test installs its seam, which records each request and gives the answer instead.
 #include <QMessageBox>
 #include <QString>
 
@@ -21,12 +21,12 @@ struct TDialogRequest {
     QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton;
 };
 
-using TDialogHandler = std::function<QMessageBox::StandardButton(const TDialogRequest&)>;
+using TDialogSeam = std::function<QMessageBox::StandardButton(const TDialogRequest&)>;
 
 class TDialogs {
 public:
-    // Replaces the default box; an empty handler brings the default back.
-    static void SetHandler(TDialogHandler handler);
+    // The seam of the windows' modal boxes: replaces the default box; an empty one brings it back.
+    static void SetSeam(TDialogSeam seam);
 
     // Shows the box and returns the button that closed it.
     static QMessageBox::StandardButton Show(const TDialogRequest& request,

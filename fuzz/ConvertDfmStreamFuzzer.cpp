@@ -1,6 +1,7 @@
 // libFuzzer target: the binary form reader and the text writer over arbitrary bytes. The first
-// byte picks the code page (1252, 949 or 932 by its value modulo 3) and the string mode (bytes,
-// unicode or utf8 by its value divided by 3, modulo 3); the rest is the form stream. Only the
+// byte picks the code page (1252, 949 or 932 by its value modulo 3), the string mode (bytes,
+// unicode or utf8 by its value divided by 3, modulo 3) and whether the code page comes from the
+// root's Font.Charset (its value divided by 9, modulo 2); the rest is the form stream. Only the
 // converter's own errors are expected, and a rejected stream must leave the output empty. A
 // text that is written must pass the check of a conversion unless the text form cannot hold
 // the form; anything else (a crash, a sanitizer report, another exception, a text that reads
@@ -32,11 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     vesk::TMemoryStream binary(form);
     const vesk::TDfmText text =
-        vesk::ConvertDfmToText(binary, vesk::TCodePage::Get(codePage), mode);
+        vesk::ConvertDfmToText(binary, vesk::TTextOptions{codePage, data[0] / 9 % 2 != 0, mode});
     try {
         binary.SetPosition(0);
-        vesk::TConversionVerifier::Verify(binary, text.Bytes(), vesk::TCodePage::Get(codePage),
-                                          "fuzz", mode);
+        vesk::TConversionVerifier::Verify(
+            binary, text.Bytes(), vesk::TCodePage::Get(text.Findings().CodePage), "fuzz", mode);
     } catch (const vesk::EVerifyError& e) {
         if (e.Message().find("the text form cannot hold this form") == std::string::npos)
             __builtin_trap();

@@ -7,8 +7,8 @@
 // Anything else (a crash, a sanitizer report, another exception, a hang or a memory blow-up) is
 // a finding.
 #include "BinaryFormReader.h"
+#include "BinaryFormWriter.h"
 #include "CodePage.h"
-#include "DfmBinaryWriter.h"
 #include "Exceptions.h"
 #include "FormComparer.h"
 #include "MemoryStream.h"
@@ -39,10 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const vesk::TFormItem& item : values.Items)
         if (item.Kind == vesk::TFormItemKind::String) values.StringUnits(item);
     // As convert --to-binary does it: what the binary form can hold reads back the same.
-    vesk::TDfmBinaryWriter::ResolveStrings(values, mode);
+    vesk::TBinaryFormWriter::ResolveStrings(values, mode);
     std::string binary;
     try {
-        binary = vesk::TDfmBinaryWriter::Write(values);
+        binary = vesk::TBinaryFormWriter::Write(values);
     } catch (const vesk::Exception&) {
         return 0;
     }

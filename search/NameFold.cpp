@@ -32,7 +32,7 @@ char32_t DecodeAt(std::string_view s, std::size_t& pos) {
         ++pos;
         return b0;
     }
-    int len = 0;
+    std::size_t len = 0;
     char32_t cp = 0;
     if ((b0 & 0xE0) == 0xC0) {
         len = 2;
@@ -48,7 +48,7 @@ char32_t DecodeAt(std::string_view s, std::size_t& pos) {
         ++pos;
         return RawByteBase + b0;
     }
-    for (int i = 1; i < len; ++i) {
+    for (std::size_t i = 1; i < len; ++i) {
         const auto b = static_cast<unsigned char>(s[pos + i]);
         if ((b & 0xC0) != 0x80) {
             ++pos;

@@ -11,8 +11,6 @@ public:
     explicit TNamePattern(std::string_view pattern);
 
     bool Matches(std::string_view name) const;
-    // "*" and "*.*" match every name; callers may then skip the test.
-    bool MatchesAll() const { return FMatchesAll; }
     const std::string& Text() const { return FText; }
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 // TVeskFindFile walks a folder tree and reports, through events, every file that matches a
 // mask, and on request every sub-folder that it enters and leaves. It collects nothing itself.
-#include "FolderTest.h"
+#include "DirectoryExists.h"
 #include "SearchRec.h"
 
 #include <cstdint>

@@ -152,7 +152,7 @@ void TShellMenu::Rename() {
     const QString oldName = NameOf(oldPath);
     const QDir folder = QFileInfo(oldPath).absoluteDir();
     const QString caption = QObject::tr("Rename");
-    TShellSeam& seam = TShellSeam::Current();
+    const TShellSeam& seam = TShellSeam::Current();
     QString name = oldName;
     // A refused name brings the box back with what was typed, until a good name or a cancel.
     for (;;) {

@@ -20,9 +20,24 @@ TShellSeam TShellSeam::Defaults() {
     return seam;
 }
 
-TShellSeam& TShellSeam::Current() {
-    static TShellSeam seam = Defaults();
+namespace {
+
+TShellSeam& InUse() {
+    static TShellSeam seam = TShellSeam::Defaults();
     return seam;
+}
+
+} // namespace
+
+const TShellSeam& TShellSeam::Current() {
+    return InUse();
+}
+
+void TShellSeam::SetSeam(TShellSeam seam) {
+    const TShellSeam defaults = Defaults();
+    if (!seam.OpenUrl) seam.OpenUrl = defaults.OpenUrl;
+    if (!seam.AskText) seam.AskText = defaults.AskText;
+    InUse() = std::move(seam);
 }
 
 } // namespace vesk

@@ -22,7 +22,9 @@ struct TShellSeam {
     // QDesktopServices and QInputDialog.
     static TShellSeam Defaults();
     // The seam in use; starts with Defaults().
-    static TShellSeam& Current();
+    static const TShellSeam& Current();
+    // Replaces the seam, so tests can record and answer; an empty member is the default's.
+    static void SetSeam(TShellSeam seam);
 };
 
 } // namespace vesk

@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/setup.sh
-cmake --preset release -DVESK_BUILD_BENCH=OFF
+cmake --preset release
 cmake --build --preset release -j"$(nproc)"
 if [ -x build-release/bin/VeskDfmConvert ]; then
     exec build-release/bin/VeskDfmConvert "$@"

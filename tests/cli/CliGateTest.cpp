@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         TOddCase{"ResourceHeader", BinaryForm(), "Binary", true, ""},
         TOddCase{"BareSignature", "TPF0\x06TForm1", "Binary", true, ""},
         TOddCase{"Text", "object A: TA\r\nend\r\n", "Text", false, ""}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 #ifndef _WIN32
 struct TUnreachableCase {
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          return (root / "locked" / "b.dfm").string();
                                      },
                                      true}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 #endif
 
 TEST(CliGate, MissingNamedPathFailsCheckAndConvert) {

@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "Binary->Text\tR/a.dfm\n1 file converted.\n",
                       1,
                       {{"a.dfm", Text}, {"a.dfm.bak", Binary}, {"a.dfm.bak.bak", ""}}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 // A conversion under way holds its form (at the backup name once it moved the form aside):
 // the files beside it are its own, not left over by an interrupted one.

@@ -73,8 +73,8 @@ TEST(CliOptionsTest, ShortOptionsCombineAndValuesFollowTheirOption) {
         EXPECT_EQ(o.FollowLinks, c.FollowLinks) << args;
         EXPECT_EQ(o.Quiet, c.Quiet) << args;
         EXPECT_EQ(o.Output, c.Output) << args;
-        EXPECT_EQ(o.CodePage, c.CodePage) << args;
-        EXPECT_EQ(o.CodePageFromForm, c.FromForm) << args;
+        EXPECT_EQ(o.Text.CodePage, c.CodePage) << args;
+        EXPECT_EQ(o.Text.CodePageFromForm, c.FromForm) << args;
         EXPECT_EQ(o.Mask, c.Mask) << args;
         EXPECT_EQ(o.Paths, c.Paths) << args;
     }

@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                      2,
                      "",
                      "D/Empty.dfm:1:1: empty file, not a form\n"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 } // namespace
 } // namespace vesk

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         TAlteration{"Unreadable", "  Width", "  Width Width",
                     "the text written does not read back: Line 3, column 9: "
                     "expected \"=\" but found \"Width\""}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 struct TUnwritable {
     const char* Name;
@@ -129,23 +129,21 @@ INSTANTIATE_TEST_SUITE_P(
                     FormWithProperty("Style", Hex("0B 03 E3 81 82 00")),
                     "the set member \"\xE3\x81\x82\" in Form1 is not an identifier in code page "
                     "1252"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 // The check runs inside the in-place conversion: a difference leaves the file as it was, with
 // no backup and no temporary file; without the check the same file converts.
 TEST(VerifiedConversionTest, ADifferenceLeavesTheFileAndNoVerifyConvertsIt) {
-    struct TRestore {
-        ~TRestore() { TConversionVerifier::SetTestAlteration(nullptr); }
-    } restore;
     test::TTempDir dir;
     const auto file = dir / "Unit1.dfm";
     const std::string unwritable = FormWithProperty("Align", Hex("07 03") + "a b");
     for (const auto& [binary, alter] : {std::pair{Form, true}, std::pair{unwritable, false}}) {
         test::WriteFileBytes(file, binary);
-        TConversionVerifier::SetTestAlteration(
-            alter ? [](std::string& text) { text = Replace(text, "'OK'", "'Ok'"); }
-                  : std::function<void(std::string&)>());
         TConvertFileOptions options;
+        if (alter)
+            options.AlterCheckedText = [](std::string& text) {
+                text = Replace(text, "'OK'", "'Ok'");
+            };
         options.Backup = true;
         options.Text.CodePage = 1252;
         try {

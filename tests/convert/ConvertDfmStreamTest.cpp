@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         TValueCase{"Single", 1252, Hex("0F 0000003F"), "0.5s"},
         TValueCase{"Currency", 1252, Hex("10 983A000000000000"), "15000c"},
         TValueCase{"Date", 1252, Hex("11 0000000000000000"), "0d"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 struct THeaderCase {
     const char* Name;
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                       THeaderCase{"ChildPos", Hex("F2 03 FFFF"), "Form1",
                                   "object Form1: TForm1 [-1]"},
                       THeaderCase{"MeaninglessFlag", Hex("F8"), "Form1", "object Form1: TForm1"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(ConvertDfmStreamTest, NestedObjectsIndentAndTrailingBytesAreIgnored) {
     const std::string input = TFormBuilder::WithHeader()
@@ -317,13 +317,15 @@ INSTANTIATE_TEST_SUITE_P(
                      Header + Repeat(Hex("01 41 00 00"), 100000) + Repeat(Hex("00 00"), 100000),
                      "Invalid stream format: objects, lists or collections nested more than 1024 "
                      "levels deep"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 // Nesting that the IDE writes, 300 levels and more, converts up to the bound.
 TEST(ConvertDfmStreamTest, DeepButAllowedNestingConverts) {
     for (const int depth : {300, MaxNestingDepth - 1}) {
         const std::string text = ConvertBytes(Nested(depth, Hex("01"), Hex("00")), 1252);
-        EXPECT_NE(text.find(std::string(2 * depth, ' ') + "()"), std::string::npos) << depth;
+        EXPECT_NE(text.find(std::string(2 * static_cast<std::size_t>(depth), ' ') + "()"),
+                  std::string::npos)
+            << depth;
     }
 }
 

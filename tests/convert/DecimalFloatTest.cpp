@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRoundCase{"9223372036854775807.5", T::Currency, std::nullopt},
         TRoundCase{"-9223372036854775808.5", T::Currency, B(0x8000000000000000)},
         TRoundCase{"INF", T::Currency, std::nullopt}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& test) { return "Case" + std::to_string(test.index); });
 
 // A decimal text of the value with `digits` significant digits, correctly rounded.
 template <class Float> std::string Scientific(Float value, int digits) {

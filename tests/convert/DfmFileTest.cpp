@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, DetectTest,
                                            TDetectCase{"Utf8Bom", "\xEF\xBB\xBFo", dfUTF8Text},
                                            TDetectCase{"Utf8BomOnly", "\xEF\xBB\xBF", dfUTF8Text},
                                            TDetectCase{"Other", "unit", dfUnknown}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 class ConvertFileTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <new>
 #include <thread>
 
@@ -36,22 +37,29 @@ const fs::path Fixtures = VESK_FIXTURE_DIR;
 
 class ReplacementTest : public ::testing::Test {
 protected:
-    ~ReplacementTest() override { TFileReplacement::SetTestHook(nullptr); }
-
-    // Runs action once, when the conversion reaches step.
+    // Runs action once, when a conversion of this test reaches step.
     void At(TReplaceStep step, std::function<void()> action) {
-        TFileReplacement::SetTestHook([step, action = std::move(action), done = false](
-                                          TReplaceStep now, const TFileReplacement&) mutable {
-            if (now != step || done) return;
-            done = true;
+        FFaults.AtStep = [step, action = std::move(action), done = std::make_shared<bool>(false)](
+                             TReplaceStep now, const TFileReplacement&) {
+            if (now != step || *done) return;
+            *done = true;
             action();
-        });
+        };
+    }
+
+    // Converts a file in code page 1252 through the replacement steps At has set.
+    TDfmFormat Convert(const fs::path& file, bool backup) {
+        TConvertFileOptions options;
+        options.Backup = backup;
+        options.Text.CodePage = 1252;
+        options.Faults = &FFaults;
+        return ConvertDfmFile(file, options);
     }
 
     // The message of the exception T that converting F raises.
     template <typename T> std::string Failure(bool backup) {
         try {
-            ConvertDfmFile(F, backup, 1252);
+            Convert(F, backup);
         } catch (const T& e) {
             return e.Message();
         }
@@ -61,7 +69,7 @@ protected:
 
     // Converts F keeping a backup; with hardLinks false the file system makes none (as FAT).
     TDfmFormat ConvertWithBackup(bool hardLinks, TTextFindings* findings = nullptr) {
-        TReplaceFaults faults;
+        TReplaceFaults faults = FFaults;
         faults.LinkError = hardLinks ? 0 : NoHardLinks;
         TConvertFileOptions options;
         options.Backup = true;
@@ -84,6 +92,7 @@ protected:
 
     std::string Binary = ReadFileBytes(Fixtures / "worked-example.dfm");
     std::string Text = ReadFileBytes(Fixtures / "worked-example.txt");
+    TReplaceFaults FFaults;
     TTempDir Dir;
     fs::path F = Dir / "Unit1.dfm";
     fs::path Tmp = Dir / "Unit1.dfm.tmp";
@@ -96,12 +105,12 @@ TEST_F(ReplacementTest, SecondConversionOfTheSameFileFailsAtOnce) {
         std::string second;
         At(step, [&] {
             try {
-                ConvertDfmFile(F, false, 1252);
+                Convert(F, false);
             } catch (const EFileInUse& e) {
                 second = e.Message();
             }
         });
-        ASSERT_EQ(ConvertDfmFile(F, false, 1252), dfBinary);
+        ASSERT_EQ(Convert(F, false), dfBinary);
         EXPECT_EQ(second,
                   "Cannot convert \"" + F.string() + "\": another conversion of it is running");
         EXPECT_EQ(ReadFileBytes(F), Text);
@@ -114,10 +123,10 @@ TEST_F(ReplacementTest, LeftoverTemporaryIsReplacedButNotWhileAnotherRunHoldsThe
     WriteFileBytes(Tmp, "left by a crash");
     {
         TFileReplacement other(F, TReplaceAction::raSave);
-        EXPECT_THROW(ConvertDfmFile(F, false, 1252), EFileInUse);
+        EXPECT_THROW(Convert(F, false), EFileInUse);
         EXPECT_EQ(ReadFileBytes(Tmp), "left by a crash");
     }
-    ASSERT_EQ(ConvertDfmFile(F, false, 1252), dfBinary);
+    ASSERT_EQ(Convert(F, false), dfBinary);
     EXPECT_EQ(ReadFileBytes(F), Text);
     ExpectNoLeftovers();
 }
@@ -212,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // After the backup is made the last check is the rename itself.
                       TChangeCase{"SavedByRenameAfterTheBackup", TReplaceStep::rsBackedUp,
                                   SaveByRename, false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 // On Windows the held file cannot be moved: the backup is a copy.
 TEST_F(ReplacementTest, WithoutHardLinksTheBackupIsMadeByMovingTheFileAside) {
@@ -268,7 +277,7 @@ TEST_F(ReplacementTest, ReadOnlyFileIsRefusedAndStaysUntouched) {
     // A text form that is read-only is found as text, not refused.
     WriteFileBytes(F, Text);
     fs::permissions(F, fs::perms::owner_write, fs::perm_options::remove);
-    EXPECT_EQ(ConvertDfmFile(F, false, 1252), dfText);
+    EXPECT_EQ(Convert(F, false), dfText);
     fs::permissions(F, fs::perms::owner_write, fs::perm_options::add);
 }
 
@@ -301,7 +310,7 @@ TEST_F(ReplacementTest, ForOtherUsersTheirOwnRightToWriteDecides) {
         if (child == 0) {
             if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) ::_exit(9);
             try {
-                ConvertDfmFile(F, false, 1252);
+                Convert(F, false);
                 ::_exit(0);
             } catch (const EFileReadOnly&) {
                 ::_exit(1);
@@ -391,7 +400,7 @@ TEST_F(ReplacementTest, KeepsOwnerGroupModeAndExtendedAttributes) {
         ASSERT_EQ(::chown(F.c_str(), 12345, 23456), 0);
     }
     const bool xattrs = ::setxattr(F.c_str(), "user.vesk", "kept", 4, 0) == 0;
-    ASSERT_EQ(ConvertDfmFile(F, false, 1252), dfBinary);
+    ASSERT_EQ(Convert(F, false), dfBinary);
     struct stat st;
     ASSERT_EQ(::stat(F.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 02640u);
@@ -416,7 +425,7 @@ TEST_F(ReplacementTest, ConvertsTheTargetOfALink) {
     if (!test::CreateFileLink(fs::path("forms") / "Real.dfm", F))
         GTEST_SKIP() << "no symbolic links here (Windows without the right to make "
                         "them, wine)";
-    ASSERT_EQ(ConvertDfmFile(F, true, 1252), dfBinary);
+    ASSERT_EQ(Convert(F, true), dfBinary);
     EXPECT_TRUE(test::IsFileLink(F));
     EXPECT_EQ(ReadFileBytes(target), Text);
     EXPECT_EQ(ReadFileBytes(target.string() + ".bak"), Binary);
@@ -428,7 +437,7 @@ TEST_F(ReplacementTest, NameTooLongForTheTemporaryFailsBeforeWriting) {
     const fs::path longName = Dir / (std::string(251, 'n') + ".dfm"); // 255, the usual limit
     WriteFileBytes(longName, Binary);
     try {
-        ConvertDfmFile(longName, false, 1252);
+        Convert(longName, false);
         FAIL();
     } catch (const EFCreateError& e) {
         EXPECT_NE(e.Message().find("would pass the file system's limit"), std::string::npos)
@@ -570,7 +579,7 @@ TEST_F(ReplacementTest, InterruptedThreadsLeaveEveryFormAtItsName) {
                     thread.join();
                 ::_exit(0);
             }
-            ::usleep(delayUs);
+            ::usleep(static_cast<useconds_t>(delayUs));
             ::kill(child, SIGTERM);
             int status = 0;
             ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -603,7 +612,7 @@ TEST_F(ReplacementTest, SignalRemovesTheTemporaryFile) {
             ::_exit(3);
         });
         At(TReplaceStep::rsWritten, [] { std::raise(SIGTERM); });
-        ConvertDfmFile(F, false, 1252);
+        Convert(F, false);
         ::_exit(0);
     }
     int status = 0;

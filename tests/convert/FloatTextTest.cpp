@@ -173,10 +173,10 @@ std::string ExpectedExponentText(const char* scientific, bool negative) {
     digits.resize(15);
     if (up) {
         int i = 14;
-        while (i >= 0 && digits[i] == '9')
-            digits[i--] = '0';
+        while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9')
+            digits[static_cast<std::size_t>(i--)] = '0';
         if (i >= 0) {
-            ++digits[i];
+            ++digits[static_cast<std::size_t>(i)];
         } else {
             digits.assign(1, '1');
             ++exponent;

@@ -14,10 +14,13 @@ using test::TFormBuilder;
 const std::string FontName932 = "\x82\x6C\x82\x72 \x82\x6F\x83\x53\x83\x56\x83\x62\x83\x4E";
 
 // A root whose properties hold a long binary block and a list before Font.Charset (the
-// search skips them) and the Japanese font name, and a child that names another character set.
-std::string FormNaming(const std::string& charsetValue, const std::string& fontName = FontName932) {
+// search skips them, and any property Before) and the Japanese font name, and a child that
+// names another character set.
+std::string FormNaming(const std::string& charsetValue, const std::string& fontName = FontName932,
+                       const std::string& before = {}) {
     return TFormBuilder::WithHeader()
         .Object("TForm1", "Form1")
+        .Raw(before)
         .Prop("Icon.Data")
         .Binary(std::string(5000, '\x06'))
         .Prop("Items")
@@ -73,6 +76,16 @@ INSTANTIATE_TEST_SUITE_P(
         TCharsetCase{"UnknownNumber", FormNaming(TFormBuilder().Int8(3)), 0},
         TCharsetCase{"OtherKind", FormNaming(TFormBuilder().String("SHIFTJIS_CHARSET")), 0},
         TCharsetCase{"OnlyAChildNamesOne", test::FormWithProperty("Left", "\x02\x01"), 0},
+        // Kind bytes with the top bit set read as their low seven bits' kind where the
+        // writer reads them so: an identifier and a list.
+        TCharsetCase{"AfterAHighBitIdentifier",
+                     FormNaming(Ident("SHIFTJIS_CHARSET"), FontName932,
+                                TFormBuilder().Prop("Cursor").Byte(0x87).Name("crDrag").Bytes()),
+                     932},
+        TCharsetCase{"AfterAHighBitList",
+                     FormNaming(Ident("SHIFTJIS_CHARSET"), FontName932,
+                                TFormBuilder().Prop("Lines").Byte(0x81).Int8(1).End().Bytes()),
+                     932},
         TCharsetCase{"TruncatedBeforeIt", FormNaming(Ident("SHIFTJIS_CHARSET")).substr(0, 100), 0},
         TCharsetCase{"NotAForm", "object Form1: TForm1\r\nend\r\n", 0}));
 

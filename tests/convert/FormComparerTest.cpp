@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         TMutation{"ClassName", [](TSpec& s) { s.ButtonClass = "TBitBtn"; }, "Form1.Panel1.Button1"},
         TMutation{"NestedProperty", [](TSpec& s) { s.ButtonCaption = "Stop"; },
                   "Form1.Panel1.Button1.Caption"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 // A form with one property Caption, as binary (value bytes) or as text (value text).
 TFormValues BinaryProperty(const std::string& valueBytes, unsigned codePage = 1252) {
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFloatCase{"SignOfZero", Extended(0, 0x8000), Extended(0, 0),
                    "0.000000000000000000 (stored as 80000000000000000000) | 0.000000000000000000 "
                    "(stored as 00000000000000000000)"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(FormComparerTest, StringsByCharacterWithEscapesByTheBinaryValuesKind) {
     // Under 1251 byte C8 is the letter I (U+0418): an escape below 256 means the byte.

@@ -47,7 +47,7 @@ void ExpectWellFormedText(const std::string& bytes, const std::string& file) {
 
 TEST(RealFormsTest, EveryFormConvertsInPlace) {
     const fs::path dir = test::RealFormsDir();
-    if (dir.empty()) GTEST_SKIP() << "no real forms beside the project";
+    if (dir.empty()) GTEST_SKIP() << test::RealFormsMissing();
     const auto forms = test::RealForms(dir);
     ASSERT_GT(forms.size(), 90u);
     test::TTempDir temp;

@@ -24,7 +24,7 @@ bool IsString(std::uint8_t kind) {
 
 TEST(RealFormsTest, BinaryToTextToBinaryKeepsEveryValue) {
     const auto dir = test::RealFormsDir();
-    if (dir.empty()) GTEST_SKIP() << "no real forms beside the project";
+    if (dir.empty()) GTEST_SKIP() << test::RealFormsMissing();
     for (const TStringMode mode : {TStringMode::Bytes, TStringMode::Unicode, TStringMode::Utf8}) {
         int forms = 0, identical = 0, preciser = 0;
         std::map<std::string, int> kindChanges; // "from->to": forms
@@ -58,7 +58,8 @@ TEST(RealFormsTest, BinaryToTextToBinaryKeepsEveryValue) {
                     changes.insert(std::to_string(x.ValueType) + "->" +
                                    std::to_string(y.ValueType));
                 } else if (x.Kind == TFormItemKind::Float &&
-                           (x.Int != y.Int || x.Exponent != y.Exponent)) {
+                           (x.StoredFloat().Bits != y.StoredFloat().Bits ||
+                            x.StoredFloat().SignExponent != y.StoredFloat().SignExponent)) {
                     floatBits = true;
                 }
             }

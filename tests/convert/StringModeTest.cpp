@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TMemberCase{"TrailBackslash932BehindTheMark", 932, "\xE3\x82\xBD\xE8\xA1\xA8",
                                   true},
                       TMemberCase{"Cyrillic1251BehindTheMark", 1251, "\xD0\x96\xD1\x96", true}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(StringModeTest, ModeNamesParse) {
     for (TStringMode mode : {TStringMode::Bytes, TStringMode::Unicode, TStringMode::Utf8})

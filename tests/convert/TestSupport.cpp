@@ -118,6 +118,13 @@ std::filesystem::path RealFormsDir() {
     return std::filesystem::is_directory(dir, ignored) ? dir : std::filesystem::path();
 }
 
+std::string RealFormsMissing() {
+    return "SKIPPED, NOT PASSED: no real forms at " +
+           (std::filesystem::path(VESK_SHARED_DIR) / "realforms").string() +
+           " (a clone without the folder beside it); these are the strongest tests of the "
+           "converter";
+}
+
 std::vector<TRealForm> RealForms(const std::filesystem::path& dir) {
     std::vector<TRealForm> forms;
     std::ifstream in(dir / "MANIFEST.tsv");
@@ -130,7 +137,8 @@ std::vector<TRealForm> RealForms(const std::filesystem::path& dir) {
             fields.push_back(line.substr(start, tab - start));
         fields.push_back(line.substr(start));
         if (fields.size() < 8) continue;
-        const unsigned codePage = fields[7] == "ascii" ? 1252 : std::stoul(fields[7]);
+        const auto codePage =
+            static_cast<unsigned>(fields[7] == "ascii" ? 1252 : std::stoul(fields[7]));
         forms.push_back(
             {fields[0], codePage, fields[0].find("ExFF2SimplePlannerU1") != std::string::npos});
     }

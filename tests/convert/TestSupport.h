@@ -38,6 +38,8 @@ std::string Difference(const TFormValues& a, const TFormValues& b);
 
 // The folder of real binary form files, or an empty path when it is not beside the project.
 std::filesystem::path RealFormsDir();
+// The reason a test of the real forms gives for skipping when RealFormsDir() is empty.
+std::string RealFormsMissing();
 
 // A real form of that folder: its file name, the code page of its 8-bit strings, and whether
 // it is the one damaged on purpose.

@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         Value("DottedReference", "DataModule1.Action1", Hex("07 13") + "DataModule1.Action1"),
         Value("TrueInLowerCase", "true", Hex("09")),
         Value("DottedPropertyName", "'Arial'", Hex("06 05") + "Arial", 1252, "Font.Name")),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 struct TMalformedCase {
     const char* Name;
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         TMalformedCase{"ColumnsCountCharacters",
                        "\xEF\xBB\xBFobject F: T\r\n  \xC3\xA9 = 'x\r\nend\r\n", 2, 7,
                        "unterminated string"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 struct TNamesCase {
     const char* Name;
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "duplicate component name: Form1.\xC3\xA9T\xC3\xA9 repeats "
                    "Form1.\xC3\xA9t\xC3\xA9 (line 4, column 10)",
                    6, 10}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 // What a later writer needs: quoted strings as written, escapes in decimal, float literals
 // with their kind, integers by value.

@@ -272,7 +272,7 @@ const ReportCase ReportCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FinderReports, testing::ValuesIn(ReportCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(FinderWalk, CycleOfLinksIsNotEnteredAgain) {
     test::TempTree t;
@@ -412,7 +412,7 @@ const TErrorCase ErrorCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FinderErrors, testing::ValuesIn(ErrorCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 // Each level of a walk holds a folder open; running out of descriptors is reported, not
 // taken for an empty folder.

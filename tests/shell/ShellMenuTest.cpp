@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(FDir.isValid());
         FSavedSeam = TShellSeam::Current();
-        TShellSeam& seam = TShellSeam::Current();
+        TShellSeam seam;
         seam.OpenUrl = [this](const QUrl& url) {
             FOpened << url;
             return FOpenSucceeds;
@@ -43,7 +43,8 @@ protected:
             FAnswers.pop_front();
             return answer;
         };
-        TDialogs::SetHandler([this](const TDialogRequest& request) {
+        TShellSeam::SetSeam(std::move(seam));
+        TDialogs::SetSeam([this](const TDialogRequest& request) {
             EXPECT_EQ(request.Icon, QMessageBox::Warning);
             FWarnings << request.Text;
             return QMessageBox::Ok;
@@ -54,8 +55,8 @@ protected:
         QGuiApplication::clipboard()->clear();
     }
     void TearDown() override {
-        TShellSeam::Current() = FSavedSeam;
-        TDialogs::SetHandler({});
+        TShellSeam::SetSeam(FSavedSeam);
+        TDialogs::SetSeam({});
     }
 
     QString MakeFile(const QString& name) {

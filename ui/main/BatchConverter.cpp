@@ -93,8 +93,12 @@ bool TBatchConverter::ConvertListItem(int row) {
     TTextFindings findings;
     TDfmFormat format;
     try {
-        format =
-            ConvertDfmFile(ToPath(path), backup, {CodePage, CodePageFromForm, Strings}, &findings);
+        TConvertFileOptions options;
+        options.Backup = backup;
+        options.Text = Text;
+        options.Findings = &findings;
+        options.Faults = ReplaceFaults;
+        format = ConvertDfmFile(ToPath(path), options);
     } catch (...) {
         // Not every message names the file (a damaged form names its object).
         throw Exception((path + '\n' + TVeskApplication::CurrentExceptionText()).toStdString());
@@ -121,7 +125,6 @@ bool TBatchConverter::ConvertListItem(int row) {
 }
 
 int TBatchConverter::Execute() {
-    FInterrupted = false;
     FStopped = false;
     FStopRequested = false;
     FRunning = true;
@@ -157,10 +160,7 @@ int TBatchConverter::Execute() {
         if (done > total) total = done;
         if (OnProgress) OnProgress(done, total);
         if (ProcessMessages) ProcessMessages();
-        if (generation != FListGeneration) {
-            FInterrupted = true;
-            break;
-        }
+        if (generation != FListGeneration) break;
     }
     return converted;
 }

@@ -4,7 +4,7 @@
 // The batch lets window messages run between rows; a nested search may replace the list then,
 // and the batch stops there instead of walking rows that no longer exist.
 #include "CodePage.h"
-#include "StringMode.h"
+#include "TextOptions.h"
 
 #include <QObject>
 
@@ -13,6 +13,7 @@
 namespace vesk {
 
 class TFileListModel;
+struct TReplaceFaults;
 
 class TBatchConverter : public QObject {
     Q_OBJECT
@@ -30,12 +31,12 @@ public:
     // The row whose conversion failed, before the failure passes on.
     std::function<void(int row)> OnRowFailed;
 
-    // The 8-bit code page of the forms' strings; the system's unless set.
-    unsigned CodePage = SystemCodePage();
-    // Take the code page from the form's Font.Charset when it names one.
-    bool CodePageFromForm = false;
-    // How characters outside ASCII are written.
-    TStringMode Strings = TStringMode::Bytes;
+    // The 8-bit code page of the forms' strings (the system's unless set), whether it comes
+    // from the form's Font.Charset when that names one, and how characters outside ASCII are
+    // written.
+    TTextOptions Text{SystemCodePage()};
+    // What a test makes the replacement of each file meet, when given.
+    const TReplaceFaults* ReplaceFaults = nullptr;
 
     // Converts the row's file and shows the outcome in the row; a status marked with a warning
     // sign, whose note says why and what can be done, when characters will read differently in
@@ -58,8 +59,6 @@ public:
     // opened whatever it was found to be); a converted one opens when its status names text.
     bool PrepareToOpen(int row);
 
-    // Whether the last Execute stopped because the list changed under it.
-    bool Interrupted() const { return FInterrupted; }
     // Whether the last Execute ended by Stop with checked rows left.
     bool Stopped() const { return FStopped; }
 
@@ -68,7 +67,6 @@ private:
 
     TFileListModel* FList;
     unsigned FListGeneration = 0; // counts replacements and removals of rows
-    bool FInterrupted = false;
     bool FRunning = false;
     bool FStopRequested = false;
     bool FStopped = false;

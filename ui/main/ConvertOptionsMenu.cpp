@@ -33,7 +33,7 @@ TConvertOptionsMenu::TConvertOptionsMenu(TBatchConverter* converter, QWidget* pa
     }
     addSection("Code page of 8-bit strings");
     auto* codePages = new QActionGroup(this);
-    FSystemCodePage = addAction(QString("System code page (%1)").arg(converter->CodePage));
+    FSystemCodePage = addAction(QString("System code page (%1)").arg(converter->Text.CodePage));
     FFormCodePage = addAction("The code page the form's Font.Charset names");
     for (QAction* action : {FSystemCodePage, FFormCodePage}) {
         action->setCheckable(true);
@@ -53,8 +53,8 @@ TConvertOptionsMenu::TConvertOptionsMenu(TBatchConverter* converter, QWidget* pa
     }
     StringAction(mode)->setChecked(true);
     (fromForm ? FFormCodePage : FSystemCodePage)->setChecked(true);
-    FConverter->Strings = mode;
-    FConverter->CodePageFromForm = fromForm;
+    FConverter->Text.Strings = mode;
+    FConverter->Text.CodePageFromForm = fromForm;
     connect(strings, &QActionGroup::triggered, this, &TConvertOptionsMenu::Chosen);
     connect(codePages, &QActionGroup::triggered, this, &TConvertOptionsMenu::Chosen);
 }
@@ -96,11 +96,11 @@ void TConvertOptionsMenu::Chosen() {
     TStringMode mode = TStringMode::Bytes;
     for (int i = 0; i < 3; ++i)
         if (FStrings[i]->isChecked()) mode = Modes[i];
-    FConverter->Strings = mode;
-    FConverter->CodePageFromForm = FFormCodePage->isChecked();
+    FConverter->Text.Strings = mode;
+    FConverter->Text.CodePageFromForm = FFormCodePage->isChecked();
     TVeskSettings settings;
     settings.WriteString("Strings", QString::fromLatin1(StringModeName(mode)));
-    settings.WriteBool("CodePageFromForm", FConverter->CodePageFromForm);
+    settings.WriteBool("CodePageFromForm", FConverter->Text.CodePageFromForm);
 }
 
 } // namespace vesk

@@ -4,6 +4,11 @@ namespace vesk {
 
 namespace {
 
+// Rows and groups are counted in int, as the model's indexes are.
+template <class T> std::size_t Index(T i) {
+    return static_cast<std::size_t>(i);
+}
+
 // An index's internal id: 0 for a group, the group's id + 1 for a row inside it.
 constexpr quintptr GroupItem = 0;
 
@@ -19,7 +24,7 @@ void TFileListModel::SetImages(std::vector<QIcon> images) {
 }
 
 QIcon TFileListModel::Image(int index) const {
-    return index >= 0 && index < static_cast<int>(FImages.size()) ? FImages[index] : QIcon();
+    return index >= 0 && index < static_cast<int>(FImages.size()) ? FImages[Index(index)] : QIcon();
 }
 
 void TFileListModel::Clear() {
@@ -42,7 +47,7 @@ void TFileListModel::EndUpdate() {
 void TFileListModel::Commit() {
     if (FCommittedGroups > 0) {
         const int last = FCommittedGroups - 1;
-        const int rows = FGroups[last].RowCount;
+        const int rows = FGroups[Index(last)].RowCount;
         if (rows > FCommittedLastRows) {
             beginInsertRows(GroupIndex(last), FCommittedLastRows, rows - 1);
             FCommittedLastRows = rows;
@@ -60,7 +65,7 @@ void TFileListModel::Commit() {
 
 int TFileListModel::CommittedRows(int groupId) const {
     if (groupId < 0 || groupId >= FCommittedGroups) return 0;
-    return groupId == FCommittedGroups - 1 ? FCommittedLastRows : FGroups[groupId].RowCount;
+    return groupId == FCommittedGroups - 1 ? FCommittedLastRows : FGroups[Index(groupId)].RowCount;
 }
 
 int TFileListModel::AddRow(const QString& currentPath, TFileRow row) {
@@ -75,8 +80,8 @@ int TFileListModel::AddRow(const QString& currentPath, TFileRow row) {
 }
 
 QString TFileListModel::FullPath(int row) const {
-    const TFileRow& r = FRows.at(row);
-    return FGroups.at(r.GroupId).Header + r.Caption;
+    const TFileRow& r = FRows.at(Index(row));
+    return FGroups.at(Index(r.GroupId)).Header + r.Caption;
 }
 
 void TFileListModel::RowChanged(int row, int column, int role) {
@@ -86,26 +91,26 @@ void TFileListModel::RowChanged(int row, int column, int role) {
 
 void TFileListModel::SetStatusText(int row, const QString& text, const QString& note,
                                    const TFileStamp& stamp) {
-    FRows.at(row).SubItems[2] = text;
-    FRows.at(row).StatusNote = note;
-    FRows.at(row).NoteStamp = stamp;
+    FRows.at(Index(row)).SubItems[2] = text;
+    FRows.at(Index(row)).StatusNote = note;
+    FRows.at(Index(row)).NoteStamp = stamp;
     RowChanged(row, colStatus, Qt::DisplayRole);
 }
 
 void TFileListModel::SetDateText(int row, const QString& text) {
-    FRows.at(row).SubItems[1] = text;
+    FRows.at(Index(row)).SubItems[1] = text;
     RowChanged(row, colDate, Qt::DisplayRole);
 }
 
 void TFileListModel::SetChecked(int row, bool checked) {
-    FRows.at(row).Checked = checked;
+    FRows.at(Index(row)).Checked = checked;
     RowChanged(row, colFileName, Qt::CheckStateRole);
 }
 
 QModelIndex TFileListModel::RowIndex(int row, int column) const {
     if (row < 0 || row >= RowCount() || column < 0 || column >= ColumnCount) return {};
-    const TFileRow& r = FRows[row];
-    const int inGroup = row - FGroups[r.GroupId].FirstRow;
+    const TFileRow& r = FRows[Index(row)];
+    const int inGroup = row - FGroups[Index(r.GroupId)].FirstRow;
     if (inGroup >= CommittedRows(r.GroupId)) return {};
     return createIndex(inGroup, column, static_cast<quintptr>(r.GroupId) + 1);
 }
@@ -117,7 +122,7 @@ QModelIndex TFileListModel::GroupIndex(int groupId) const {
 
 int TFileListModel::RowOf(const QModelIndex& index) const {
     if (!index.isValid() || index.model() != this || index.internalId() == GroupItem) return -1;
-    return FGroups[index.internalId() - 1].FirstRow + index.row();
+    return FGroups[Index(index.internalId() - 1)].FirstRow + index.row();
 }
 
 int TFileListModel::GroupOf(const QModelIndex& index) const {
@@ -154,7 +159,7 @@ int TFileListModel::columnCount(const QModelIndex&) const {
 QVariant TFileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     if (index.internalId() == GroupItem) {
-        const TFolderGroup& g = FGroups[index.row()];
+        const TFolderGroup& g = FGroups[Index(index.row())];
         if (index.column() != colFileName) return {};
         switch (role) {
         case Qt::DisplayRole:
@@ -167,7 +172,7 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const {
             return {};
         }
     }
-    const TFileRow& r = FRows[RowOf(index)];
+    const TFileRow& r = FRows[Index(RowOf(index))];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:

@@ -34,8 +34,10 @@ public:
 
     int RowCount() const { return static_cast<int>(FRows.size()); }
     int GroupCount() const { return static_cast<int>(FGroups.size()); }
-    const TFileRow& Row(int row) const { return FRows.at(row); }
-    const TFolderGroup& Group(int groupId) const { return FGroups.at(groupId); }
+    const TFileRow& Row(int row) const { return FRows.at(static_cast<std::size_t>(row)); }
+    const TFolderGroup& Group(int groupId) const {
+        return FGroups.at(static_cast<std::size_t>(groupId));
+    }
     QString FullPath(int row) const;
 
     // Note, when given, says why the status is marked; the status cell shows it as its tooltip

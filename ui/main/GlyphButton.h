@@ -9,7 +9,6 @@ class TGlyphButton : public QPushButton {
     Q_OBJECT
 public:
     TGlyphButton(const QIcon& glyph, const QString& caption, int margin, QWidget* parent);
-    int Margin() const { return FMargin; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -18,8 +18,8 @@ TListContextMenu::TListContextMenu(QTreeView* view, const TFileListModel* list)
     view->viewport()->installEventFilter(this);
 }
 
-void TListContextMenu::SetShowMenu(TShowMenu show) {
-    FShowMenu = show ? std::move(show) : TShowMenu(ShowShellContextMenu);
+void TListContextMenu::SetSeam(TMenuSeam show) {
+    FShowMenu = show ? std::move(show) : TMenuSeam(ShowShellContextMenu);
 }
 
 std::optional<QPoint> TListContextMenu::KeyboardRequestPoint() const {

@@ -20,14 +20,14 @@ class TListContextMenu : public QObject {
     Q_OBJECT
 public:
     // Shows a menu for files at a point of owner's client area; returns once it has closed.
-    using TShowMenu =
+    using TMenuSeam =
         std::function<void(const QStringList& paths, const QPoint& point, QWidget* owner)>;
 
     // Answers the view's requests; the view and the model outlive this object.
     TListContextMenu(QTreeView* view, const TFileListModel* list);
 
-    // Replaces the shell's menu, so tests can record the request; empty brings it back.
-    void SetShowMenu(TShowMenu show);
+    // The seam of the shell's menu, so tests can record the request; empty brings it back.
+    void SetSeam(TMenuSeam show);
 
     // A request at a point of the list's client area (the viewport): nothing without a
     // selection, otherwise the menu for the selected files, owned by the list.
@@ -45,7 +45,7 @@ private:
 
     QTreeView* FView;
     const TFileListModel* FList;
-    TShowMenu FShowMenu;
+    TMenuSeam FShowMenu;
 };
 
 } // namespace vesk

@@ -76,8 +76,8 @@ void TListDragSource::SystemDrag(TFilesDataObject data, Qt::DropActions actions,
     RunDrag(std::move(data), actions, source);
 }
 
-void TListDragSource::SetRunDrag(TRunDrag run) {
-    FRunDrag = run ? std::move(run) : TRunDrag(RunDrag);
+void TListDragSource::SetSeam(TDragSeam run) {
+    FRunDrag = run ? std::move(run) : TDragSeam(RunDrag);
 }
 
 void TListDragSource::ListView1MouseDown(Qt::MouseButton button, int x, int y) {

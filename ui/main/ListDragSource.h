@@ -21,7 +21,7 @@ class TListDragSource : public QObject {
 public:
     // Runs the drag loop for the data, offering only the given actions, until the drop or the
     // cancel; the data object is released when it returns.
-    using TRunDrag =
+    using TDragSeam =
         std::function<void(TFilesDataObject data, Qt::DropActions actions, QWidget* source)>;
 
     // The distance on one axis from the press point that starts a drag.
@@ -30,8 +30,8 @@ public:
     // Watches the view's viewport; the view and the model outlive this object.
     TListDragSource(QTreeView* view, const TFileListModel* list);
 
-    // Replaces the drag loop, so tests can record the drag; empty brings the real one back.
-    void SetRunDrag(TRunDrag run);
+    // The seam of the drag loop, so tests can record the drag; empty brings the real one back.
+    void SetSeam(TDragSeam run);
     // The system's drag loop, the one used unless replaced.
     static void SystemDrag(TFilesDataObject data, Qt::DropActions actions, QWidget* source);
 
@@ -51,7 +51,7 @@ private:
 
     QTreeView* FView;
     const TFileListModel* FList;
-    TRunDrag FRunDrag;
+    TDragSeam FRunDrag;
     QPoint FDragStartPos;
     bool FButtonHeld = false;
     // The held button went down beside the rows: the view sweeps a selection, no drag starts.

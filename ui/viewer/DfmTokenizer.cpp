@@ -1,5 +1,7 @@
 #include "DfmTokenizer.h"
 
+#include "TextLexicon.h"
+
 #include <array>
 #include <cstring>
 
@@ -30,8 +32,8 @@ struct TTables {
 constexpr TTables MakeTables() {
     TTables t{};
     for (int c = 0; c < 256; ++c) {
-        const bool letter =
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+        const auto byte = static_cast<unsigned char>(c);
+        const bool letter = IsIdentifierStart(byte);
         const bool digit = c >= '0' && c <= '9';
         std::uint8_t kind = ckOther;
         if (c <= 0x20 || c == 0x7F)
@@ -51,35 +53,15 @@ constexpr TTables MakeTables() {
         else if (c == '(' || c == ')' || c == ',' || c == '.' || c == '/' || c == '<' || c == '=' ||
                  c == '>' || c == '[' || c == ']')
             kind = ckSymbol;
-        t.Kind[c] = kind;
-        t.IdentChar[c] = letter || digit;
-        t.NumberChar[c] = digit || c == '.' || c == 'e' || c == 'E';
-        t.HexDigit[c] = digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        t.Kind[byte] = kind;
+        t.IdentChar[byte] = IsIdentifierByte(byte);
+        t.NumberChar[byte] = digit || c == '.' || c == 'e' || c == 'E';
+        t.HexDigit[byte] = digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
     }
     return t;
 }
 
 constexpr TTables Tables = MakeTables();
-
-bool IsKeyword(const char* word, std::size_t length) {
-    // Lower-case by hand: the words are ASCII and no locale may change them.
-    if (length < 3 || length > 9) return false;
-    char lower[9];
-    for (std::size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(word[i]);
-        lower[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    }
-    switch (length) {
-    case 3:
-        return std::memcmp(lower, "end", 3) == 0;
-    case 6:
-        return std::memcmp(lower, "object", 6) == 0 || std::memcmp(lower, "inline", 6) == 0;
-    case 9:
-        return std::memcmp(lower, "inherited", 9) == 0;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -90,7 +72,9 @@ bool TDfmTokenizer::Classify(const char* text, std::size_t length, bool inCommen
     std::size_t i = 0;
     if (inComment) {
         const void* close = std::memchr(p, '}', length);
-        const std::size_t end = close ? static_cast<const unsigned char*>(close) - p + 1 : length;
+        const std::size_t end =
+            close ? static_cast<std::size_t>(static_cast<const unsigned char*>(close) - p) + 1
+                  : length;
         std::memset(classes, tcComment, end);
         if (!close) return true;
         i = end;
@@ -109,7 +93,7 @@ bool TDfmTokenizer::Classify(const char* text, std::size_t length, bool inCommen
             do
                 ++i;
             while (i < length && Tables.IdentChar[p[i]]);
-            cls = IsKeyword(text + start, i - start) ? tcKeyword : tcIdentifier;
+            cls = IsReservedWord({text + start, i - start}) ? tcKeyword : tcIdentifier;
             break;
         case ckDigit:
             do
@@ -161,7 +145,7 @@ bool TDfmTokenizer::Classify(const char* text, std::size_t length, bool inCommen
                 std::memset(classes + start, tcComment, length - start);
                 return true;
             }
-            i = static_cast<const unsigned char*>(close) - p + 1;
+            i = static_cast<std::size_t>(static_cast<const unsigned char*>(close) - p) + 1;
             cls = tcComment;
             break;
         }

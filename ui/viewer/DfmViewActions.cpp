@@ -200,7 +200,8 @@ void TfrmDfmView::RunSearch(
         const long caret = SynEdit1->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
         if (!step(*FSearch, options)) {
             TDialogs::ShowMessage(QStringLiteral("Text not found: \"%1\"").arg(options.Text), this);
-            SynEdit1->SendScintilla(QsciScintillaBase::SCI_SETSEL, anchor, caret);
+            SynEdit1->SendScintilla(QsciScintillaBase::SCI_SETSEL,
+                                    static_cast<unsigned long>(anchor), caret);
         }
         UpdateActions();
     });

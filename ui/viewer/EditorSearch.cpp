@@ -37,7 +37,7 @@ bool TEditorSearch::FindNext(const TSearchOptions& options) {
     const long found =
         options.Forward ? Search(options, selEnd, length, end) : Search(options, selStart, 0, end);
     if (found < 0) return false;
-    FEditor->SendScintilla(Sci::SCI_SETSEL, found, end);
+    FEditor->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(found), end);
     FEditor->SendScintilla(Sci::SCI_SCROLLCARET);
     return true;
 }
@@ -67,9 +67,9 @@ bool TEditorSearch::Replace(const TSearchOptions& options) {
     ReplaceTarget(options.Replacement.toUtf8(), selStart, selEnd, newEnd);
     // Searching up goes on before the replaced text, searching down after it.
     if (options.Forward)
-        FEditor->SendScintilla(Sci::SCI_SETSEL, newEnd, newEnd);
+        FEditor->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(newEnd), newEnd);
     else
-        FEditor->SendScintilla(Sci::SCI_SETSEL, selStart, selStart);
+        FEditor->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(selStart), selStart);
     FindNext(options);
     return true;
 }

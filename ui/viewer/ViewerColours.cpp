@@ -29,7 +29,9 @@ bool IsDark(const QColor& c) {
 // The colour of the given hue and saturation at lightness l, in the 8 bits a channel keeps in
 // the editor.
 QColor AtLightness(const QColor& c, double l) {
-    return QColor(QColor::fromHslF(c.hslHueF() < 0 ? 0 : c.hslHueF(), c.hslSaturationF(), l).rgb());
+    return QColor(QColor::fromHslF(c.hslHueF() < 0 ? 0 : c.hslHueF(), c.hslSaturationF(),
+                                   static_cast<float>(l))
+                      .rgb());
 }
 
 } // namespace

@@ -35,12 +35,12 @@ TEST(DialogsTest, ErrorTextAddsAFullStopAfterCharactersAboveIt) {
 class DialogSeamTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TDialogs::SetHandler([this](const TDialogRequest& r) {
+        TDialogs::SetSeam([this](const TDialogRequest& r) {
             Requests.push_back(r);
             return Answer;
         });
     }
-    void TearDown() override { TDialogs::SetHandler({}); }
+    void TearDown() override { TDialogs::SetSeam({}); }
     std::vector<TDialogRequest> Requests;
     QMessageBox::StandardButton Answer = QMessageBox::Ok;
 };

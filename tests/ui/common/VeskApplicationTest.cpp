@@ -17,12 +17,12 @@ namespace {
 class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TDialogs::SetHandler([this](const TDialogRequest& r) {
+        TDialogs::SetSeam([this](const TDialogRequest& r) {
             Requests.push_back(r);
             return QMessageBox::Ok;
         });
     }
-    void TearDown() override { TDialogs::SetHandler({}); }
+    void TearDown() override { TDialogs::SetSeam({}); }
     std::vector<TDialogRequest> Requests;
 };
 

@@ -27,7 +27,7 @@ protected:
         for (int i = 0; i < FormCount; ++i)
             Write(QString("f%1.dfm").arg(i, 4, 10, QChar('0')), BinaryForm);
         Create();
-        Form->Converter->CodePage = 1252;
+        Form->Converter->Text.CodePage = 1252;
         Form->chkBackup->setChecked(false);
         // Each row takes a little longer than a fast disk needs, so that the batch still runs
         // when the key or click sent through the X server arrives, however busy the machine.
@@ -130,7 +130,7 @@ TEST_F(DesktopBatchTest, FailingFormIsNamedAndShown) {
     for (int r = 0; r < FormCount; ++r)
         Form->FileList->SetChecked(r, r >= failing - 3);
     Write(Form->FileList->Row(failing).Caption, BinaryForm.left(40));
-    TDialogs::SetHandler({}); // the real error box
+    TDialogs::SetSeam({}); // the real error box
     QString text;
     int current = -1, selected = -1;
     bool inView = false, answered = false;

@@ -35,7 +35,7 @@ TEST_F(DesktopTest, BrowserCaptionsCentringAndOkForFilesAndBadNames) {
     Create();
     ASSERT_TRUE(WaitFramed(Form.get()));
     EXPECT_EQ(WmName(Form.get()), "Vesk's DFM Converter");
-    TDialogs::SetHandler({}); // the real boxes, to read their captions
+    TDialogs::SetSeam({}); // the real boxes, to read their captions
     Form->edDirectory->setText(tree.Root() + "sub");
 
     QString browserTitle, errorTitle, errorText;
@@ -69,7 +69,7 @@ TEST_F(DesktopTest, BrowserCaptionsCentringAndOkForFilesAndBadNames) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(file).center());
         okForFile = WaitFor([&] { return browser->NameBox()->text() == "one.dfm"; }) &&
                     browser->OkButton()->isEnabled();
-        TDialogs::SetHandler([this](const TDialogRequest& r) {
+        TDialogs::SetSeam([this](const TDialogRequest& r) {
             Requests.push_back(r);
             return QMessageBox::Ok;
         });
@@ -96,7 +96,7 @@ TEST_F(DesktopTest, ViewerAndItsQuestionAreCaptionedBareByTheWindowManager) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("object Form1: TForm1\r\nend\r\n");
     }
-    TDialogs::SetHandler({});
+    TDialogs::SetSeam({});
     TfrmDfmView* viewer = ShowDfmView();
     viewer->SetFileName(tree.Root() + "form.dfm");
     ASSERT_TRUE(WaitFramed(viewer));

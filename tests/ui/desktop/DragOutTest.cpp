@@ -60,7 +60,7 @@ protected:
     }
     int TimesSaid(const QString& word) {
         Said(word);
-        return Output.split('\n').count(word);
+        return static_cast<int>(Output.split('\n').count(word));
     }
     static QStringList At(QPoint p) {
         return {"mousemove", QString::number(p.x()), QString::number(p.y())};
@@ -70,7 +70,7 @@ protected:
     // then runs duringDrag inside the drag loop and returns once the loop has ended.
     void Drag(const std::function<void()>& duringDrag) {
         bool started = false;
-        Form->DragSource->SetRunDrag(
+        Form->DragSource->SetSeam(
             [&](TFilesDataObject data, Qt::DropActions actions, QWidget* source) {
                 started = true;
                 QTimer::singleShot(0, duringDrag);

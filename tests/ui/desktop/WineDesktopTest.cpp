@@ -170,17 +170,16 @@ TEST_F(WineDesktopTest, MainWindowSearchesConvertsOpensTheViewerAndShowsTheShell
     // Pressing on the row and moving runs the system's drag loop; Escape cancels it and the
     // list stays as it was.
     bool dragging = false, dragEnded = false, escapeInDrag = false;
-    Form->DragSource->SetRunDrag(
-        [&](TFilesDataObject data, Qt::DropActions actions, QWidget* source) {
-            dragging = true;
-            QTimer::singleShot(300, [&] {
-                escapeInDrag = dragging;
-                Send({Key(VK_ESCAPE), Key(VK_ESCAPE, true)});
-            });
-            TListDragSource::SystemDrag(std::move(data), actions, source);
-            dragging = false;
-            dragEnded = true;
+    Form->DragSource->SetSeam([&](TFilesDataObject data, Qt::DropActions actions, QWidget* source) {
+        dragging = true;
+        QTimer::singleShot(300, [&] {
+            escapeInDrag = dragging;
+            Send({Key(VK_ESCAPE), Key(VK_ESCAPE, true)});
         });
+        TListDragSource::SystemDrag(std::move(data), actions, source);
+        dragging = false;
+        dragEnded = true;
+    });
     SetCursorPos(row.x(), row.y());
     Send({Mouse(MOUSEEVENTF_LEFTDOWN)});
     QTest::qWait(100);

@@ -58,7 +58,7 @@ void MainWindowConvertTest::WriteForm(const TTestTree& tree, const QString& rel,
 
 void MainWindowConvertTest::SearchTree() {
     Create();
-    Form->Converter->CodePage = 1252;
+    Form->Converter->Text.CodePage = 1252;
     Search(Tree.Root());
 }
 

@@ -35,8 +35,8 @@ TEST_F(MainWindowTest, ConvertMenuStartsFromTheSettingsAndStoresEachChoice) {
     };
     for (const auto& c : cases) {
         Create(c.Ini);
-        EXPECT_EQ(Form->Converter->Strings, c.Strings) << c.Ini;
-        EXPECT_EQ(Form->Converter->CodePageFromForm, c.FromForm) << c.Ini;
+        EXPECT_EQ(Form->Converter->Text.Strings, c.Strings) << c.Ini;
+        EXPECT_EQ(Form->Converter->Text.CodePageFromForm, c.FromForm) << c.Ini;
         EXPECT_TRUE(Form->ConvertOptions->StringAction(c.Strings)->isChecked()) << c.Ini;
         EXPECT_EQ(Form->ConvertOptions->FormCodePageAction()->isChecked(), c.FromForm);
         Destroy();
@@ -46,12 +46,12 @@ TEST_F(MainWindowTest, ConvertMenuStartsFromTheSettingsAndStoresEachChoice) {
     Create();
     Form->ConvertOptions->StringAction(TStringMode::Unicode)->trigger();
     Form->ConvertOptions->FormCodePageAction()->trigger();
-    EXPECT_EQ(Form->Converter->Strings, TStringMode::Unicode);
-    EXPECT_TRUE(Form->Converter->CodePageFromForm);
+    EXPECT_EQ(Form->Converter->Text.Strings, TStringMode::Unicode);
+    EXPECT_TRUE(Form->Converter->Text.CodePageFromForm);
     EXPECT_EQ(StoredValue("Strings").toString(), "unicode");
     EXPECT_EQ(StoredValue("CodePageFromForm").toString(), "1");
     Form->ConvertOptions->SystemCodePageAction()->trigger();
-    EXPECT_FALSE(Form->Converter->CodePageFromForm);
+    EXPECT_FALSE(Form->Converter->Text.CodePageFromForm);
     EXPECT_EQ(StoredValue("CodePageFromForm").toString(), "0");
 }
 
@@ -115,9 +115,9 @@ TEST_F(MainWindowTest, ConvertedRowsAreMarkedWithTheReasonAsTooltip) {
             if (error) continue; // no hard links here
         }
         Create();
-        Form->Converter->CodePage = 1252;
-        Form->Converter->Strings = c.Strings;
-        Form->Converter->CodePageFromForm = c.FromForm;
+        Form->Converter->Text.CodePage = 1252;
+        Form->Converter->Text.Strings = c.Strings;
+        Form->Converter->Text.CodePageFromForm = c.FromForm;
         Search(tree.Root());
         ASSERT_EQ(Form->FileList->RowCount(), 1);
         Form->btnConvert->click();
@@ -141,7 +141,7 @@ protected:
         WriteForm("a.dfm", EuroForm);
         WriteForm("plain.dfm", "object Form1: TForm1\r\nend\r\n");
         Create();
-        Form->Converter->CodePage = 1252;
+        Form->Converter->Text.CodePage = 1252;
         Search(Tree.Root());
         ASSERT_EQ(Form->FileList->RowCount(), 2);
     }

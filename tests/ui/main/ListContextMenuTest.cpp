@@ -35,7 +35,7 @@ class ListContextMenuTest : public FileListTest {
 protected:
     void SetUp() override {
         FileListTest::SetUp();
-        Form->ContextMenu->SetShowMenu(
+        Form->ContextMenu->SetSeam(
             [this](const QStringList& paths, const QPoint& point, QWidget* owner) {
                 Menus.push_back({paths, point, owner});
             });
@@ -147,7 +147,7 @@ TEST_F(ListContextMenuTest, KeyboardRequestNeedsTheFirstSelectedRowInView) {
 // system's text for a file not found, and no menu opens. The menu itself is a native popup,
 // which the desktop test under wine opens.
 TEST_F(ListContextMenuTest, ShellMenuReportsAVanishedFile) {
-    Form->ContextMenu->SetShowMenu({});
+    Form->ContextMenu->SetSeam({});
     Click(2);
     Click(3, Qt::ControlModifier);
     ASSERT_TRUE(QFile::remove(PathOf(3)));
@@ -162,7 +162,7 @@ TEST_F(ListContextMenuTest, ShellMenuReportsAVanishedFile) {
 // With the shell's own menu: a file deleted since the search is reported once and no menu
 // opens; with every file present the menu opens at the request's point.
 TEST_F(ListContextMenuTest, ShellMenuOpensAtThePointOrReportsAVanishedFile) {
-    Form->ContextMenu->SetShowMenu({});
+    Form->ContextMenu->SetSeam({});
     std::vector<QPoint> shown;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {

@@ -30,7 +30,7 @@ class ListDragSourceTest : public FileListTest {
 protected:
     void SetUp() override {
         FileListTest::SetUp();
-        Form->DragSource->SetRunDrag(
+        Form->DragSource->SetSeam(
             [this](TFilesDataObject data, Qt::DropActions actions, QWidget* source) {
                 Drags.push_back({PresentedFiles(data), OffersFileList(data), actions, source,
                                  Form->DragSource->ButtonHeld(), SelectedRows()});

@@ -245,7 +245,7 @@ TEST_F(MainWindowConvertTest, FailingRowEndsTheBatch) {
             WriteForm(tree, name, BinaryForm);
         Requests.clear();
         Create();
-        Form->Converter->CodePage = 1252;
+        Form->Converter->Text.CodePage = 1252;
         Search(tree.Root());
         const QString countLine = CountLine();
         // The middle row fails.
@@ -289,11 +289,13 @@ TEST_F(MainWindowConvertTest, OutOfMemoryShowsTheErrorBoxAndEndsTheBatch) {
         Write(name, BinaryForm);
     SearchTree();
     const std::string b = QFile::encodeName(List().FullPath(1)).toStdString();
-    TFileReplacement::SetTestHook([b](TReplaceStep step, const TFileReplacement& file) {
+    TReplaceFaults faults;
+    faults.AtStep = [b](TReplaceStep step, const TFileReplacement& file) {
         if (step == TReplaceStep::rsWritten && file.Target() == b) throw std::bad_alloc();
-    });
+    };
+    Form->Converter->ReplaceFaults = &faults;
     Form->btnConvert->click();
-    TFileReplacement::SetTestHook(nullptr);
+    Form->Converter->ReplaceFaults = nullptr;
 
     ASSERT_EQ(Requests.size(), 1u);
     EXPECT_EQ(Requests[0].Icon, QMessageBox::Critical);

@@ -14,7 +14,7 @@ namespace vesk::test {
 void MainWindowTest::SetUp() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     WriteSettingsFile({});
-    TDialogs::SetHandler([this](const TDialogRequest& r) {
+    TDialogs::SetSeam([this](const TDialogRequest& r) {
         Requests.push_back(r);
         return QMessageBox::Ok;
     });
@@ -22,7 +22,7 @@ void MainWindowTest::SetUp() {
 
 void MainWindowTest::TearDown() {
     Form.reset();
-    TDialogs::SetHandler({});
+    TDialogs::SetSeam({});
     WriteSettingsFile({});
     QLocale::setDefault(QLocale::system());
 }

@@ -117,7 +117,8 @@ TEST_F(MainWindowTest, ResizingKeepsControlsOnTheirEdges) {
         const int dx = size.width() - 798, dy = size.height() - 589;
         for (const TPlace& p : Places) {
             QWidget* w = Child(Form.get(), p.Name);
-            const int designWidth = p.Design.width() > 0 ? atDesign[&p - Places].width() : 0;
+            const int designWidth =
+                p.Design.width() > 0 ? atDesign[static_cast<std::size_t>(&p - Places)].width() : 0;
             const QPoint expected = p.Design.topLeft() + QPoint(p.Right && !p.Grow ? dx : 0, 0);
             EXPECT_EQ(w->pos(), expected) << p.Name << " at " << size.width();
             if (p.Design.width() > 0) {

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                      true, "Invalid data type for 'Recursive'"},
         TRestoreCase{"SwitchTooLarge", "[General]\nRecursive=0\nBackup=qword:1\n", "~", false, true,
                      "Failed to get data for 'Backup'"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 #else
 INSTANTIATE_TEST_SUITE_P(
     Stored, RestoreTest,
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                      true, "Invalid data type for 'Recursive'"},
         TRestoreCase{"SwitchTooLarge", "[General]\nRecursive=0\nBackup=8589934592\n", "~", false,
                      true, "Failed to get data for 'Backup'"}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 #endif
 
 TEST_F(MainWindowTest, TypedFolderIsStoredUnchangedOnClose) {

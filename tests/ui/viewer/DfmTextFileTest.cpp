@@ -89,7 +89,7 @@ const TDecodeCase DecodeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Bytes, Decode, ::testing::ValuesIn(DecodeCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(Encode, CrLfInTheCodePageOrUtf8WithMark) {
     const struct {

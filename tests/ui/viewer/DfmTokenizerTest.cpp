@@ -95,7 +95,7 @@ const TLineCase Cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, TokenClasses, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 } // namespace
 } // namespace vesk

@@ -33,7 +33,8 @@ protected:
                 Editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND)};
     }
     void Select(long start, long end) {
-        Editor()->SendScintilla(QsciScintillaBase::SCI_SETSEL, start, end);
+        Editor()->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(start),
+                                end);
     }
     static void Fill(TDfmFindDialog* dialog, const QString& text, bool down, bool matchCase,
                      bool wholeWord) {
@@ -111,7 +112,7 @@ TEST_F(SearchTest, ShortcutsReachTheSearchActions) {
     const auto press = [this](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         frmDfmView->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frmDfmView));
-        QTest::keyClick(Editor(), key, modifiers);
+        QTest::keyClick(Editor(), static_cast<Qt::Key>(key), modifiers);
     };
     press(Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(frmDfmView->FindDialog->isVisible());

@@ -124,7 +124,7 @@ const TRoundTrip RoundTrips[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ViewerRoundTrip, ::testing::ValuesIn(RoundTrips),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 TEST_F(ViewerTest, SaveClearsTheFlagAndClosingAsksNothing) {
     const QString path = MakeFile("a.dfm", "end\r\n");

@@ -13,7 +13,7 @@ namespace vesk::test {
 void ViewerTest::SetUp() {
     ASSERT_TRUE(FDir.isValid());
     WriteSettingsFile(QByteArray());
-    TDialogs::SetHandler([this](const TDialogRequest& request) {
+    TDialogs::SetSeam([this](const TDialogRequest& request) {
         Asked.push_back(request);
         if (request.Buttons == QMessageBox::Ok) return QMessageBox::Ok;
         if (Answers.empty()) {
@@ -29,7 +29,7 @@ void ViewerTest::SetUp() {
 void ViewerTest::TearDown() {
     FreeDfmView();
     FlushDeletes();
-    TDialogs::SetHandler({});
+    TDialogs::SetSeam({});
     EXPECT_TRUE(Answers.empty()) << "answers left unused";
 }
 

@@ -1,4 +1,4 @@
-#include "FolderTest.h"
+#include "DirectoryExists.h"
 
 #include <cerrno>
 #include <sys/stat.h>

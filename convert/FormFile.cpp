@@ -1,4 +1,4 @@
-#include "FormFileReader.h"
+#include "FormFile.h"
 
 #include "BinaryFormReader.h"
 #include "ConvertDfmToText.h"
@@ -19,7 +19,7 @@ std::string DisplayName(const std::filesystem::path& file) {
 
 } // namespace
 
-std::string TFormFileReader::ReadAll(TStream& stream) {
+std::string TFormFile::ReadAll(TStream& stream) {
     std::string bytes;
     const std::int64_t here = stream.Position();
     const std::int64_t size = stream.Size();
@@ -37,17 +37,17 @@ std::string TFormFileReader::ReadAll(TStream& stream) {
     return bytes;
 }
 
-std::string TFormFileReader::ReadBytes(const std::filesystem::path& file) {
+std::string TFormFile::ReadBytes(const std::filesystem::path& file) {
     TFileStream input(file, TFileMode::fmOpenRead);
     return ReadAll(input);
 }
 
-TFormValues TFormFileReader::Read(const std::filesystem::path& file, const TCodePage& codePage) {
+TFormValues TFormFile::Read(const std::filesystem::path& file, const TCodePage& codePage) {
     return Read(ReadBytes(file), codePage, DisplayName(file));
 }
 
-TFormValues TFormFileReader::Read(std::string_view content, const TCodePage& codePage,
-                                  const std::string& fileName) {
+TFormValues TFormFile::Read(std::string_view content, const TCodePage& codePage,
+                            const std::string& fileName) {
     TMemoryStream input(content);
     if (DetectDfmFormatStrictly(input) == dfBinary) return TBinaryFormReader::Read(input, codePage);
     return TTextFormReader::Read(content, codePage, fileName);

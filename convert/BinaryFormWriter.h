@@ -13,7 +13,7 @@ namespace vesk {
 // stream. Each integer takes the smallest kind that holds it; a float without suffix is an
 // extended value, "s" single, "c" currency, "d" date; a string is 8-bit when the code page holds
 // every character and UTF-16 otherwise.
-class TDfmBinaryWriter {
+class TBinaryFormWriter {
 public:
     // Turns each string that the text reader left as quoted runs and escapes into the bytes of
     // an 8-bit string in the code page of Values, or into UTF-16 units where the code page
@@ -28,7 +28,7 @@ public:
     static std::string Write(const TFormValues& values);
 
 private:
-    explicit TDfmBinaryWriter(const TFormValues& values) : FValues(values) {}
+    explicit TBinaryFormWriter(const TFormValues& values) : FValues(values) {}
     void WriteItems();
     void WriteValue(std::size_t& i, bool inList = false);
     void Byte(unsigned b) { FOut += static_cast<char>(b); }

@@ -1,5 +1,5 @@
 // The folder test: links followed; only "not there" reasons fail.
-#include "FolderTest.h"
+#include "DirectoryExists.h"
 #include "TempTree.h"
 
 #include <functional>
@@ -62,7 +62,7 @@ TEST_P(FolderTestCases, AnswersAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FolderTestCases, testing::ValuesIn(FolderCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 } // namespace
 } // namespace vesk

@@ -1,9 +1,11 @@
-#include "DfmBinaryWriter.h"
+#include "BinaryFormWriter.h"
 
 #include "CodePage.h"
 #include "DecimalFloat.h"
 #include "Exceptions.h"
 #include "FormStreamReader.h"
+#include "QuotedPieces.h"
+#include "TextLexicon.h"
 #include "Utf8.h"
 
 #include <cstring>
@@ -16,64 +18,13 @@ namespace {
 
 using Kind = TFormItemKind;
 
-// The pieces of a quoted string as the text reader keeps it: runs (apostrophes doubled inside)
-// and "#" escapes in decimal.
-struct TPiece {
-    bool Escape;
-    unsigned Value;       // escape
-    std::string_view Run; // run, without its quotes, '' not yet undone
-};
-
-std::vector<TPiece> Pieces(std::string_view quoted) {
-    std::vector<TPiece> pieces;
-    std::size_t i = 0;
-    while (i < quoted.size()) {
-        if (quoted[i] == '#') {
-            unsigned value = 0;
-            for (++i; i < quoted.size() && quoted[i] >= '0' && quoted[i] <= '9'; ++i)
-                value = value * 10 + static_cast<unsigned>(quoted[i] - '0');
-            pieces.push_back({true, value, {}});
-            continue;
-        }
-        const std::size_t start = ++i;
-        for (; i < quoted.size(); ++i) {
-            if (quoted[i] != '\'') continue;
-            if (i + 1 < quoted.size() && quoted[i + 1] == '\'') {
-                ++i;
-                continue;
-            }
-            break;
-        }
-        pieces.push_back({false, 0, quoted.substr(start, i - start)});
-        ++i;
-    }
-    return pieces;
-}
-
-std::string UndoubleApostrophes(std::string_view run) {
-    std::string text;
-    for (std::size_t i = 0; i < run.size(); ++i) {
-        text += run[i];
-        if (run[i] == '\'') ++i;
-    }
-    return text;
-}
-
-// Bytes of the code page as UTF-16, one unit per character; a byte that forms no character
-// keeps its value, as the text writer escapes it.
+// Bytes of the code page as UTF-16, one unit per character, as the text writer escapes them.
 void AppendDecoded(std::u16string& units, std::string_view bytes, const TCodePage& codePage) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char16_t pair = codePage.IsLeadByte(b[i]) && i + 1 < bytes.size()
-                                  ? codePage.DecodePair(b[i], b[i + 1])
-                                  : 0;
-        if (pair != 0) {
-            units += pair;
-            ++i;
-        } else {
-            const char16_t single = codePage.DecodeSingle(b[i]);
-            units += b[i] < 128 || single == u'\uFFFD' ? char16_t{b[i]} : single;
-        }
+    for (std::size_t i = 0; i < bytes.size();) {
+        const TByteCharacter c = codePage.CharacterAt(b + i, bytes.size() - i);
+        units += c.Unit;
+        i += c.Length;
     }
 }
 
@@ -83,10 +34,10 @@ void AppendDecoded(std::u16string& units, std::string_view bytes, const TCodePag
 
 } // namespace
 
-void TDfmBinaryWriter::ResolveStrings(TFormValues& values, TStringMode strings) {
+void TBinaryFormWriter::ResolveStrings(TFormValues& values, TStringMode strings) {
     const TCodePage& codePage = TCodePage::Get(values.CodePage);
     const bool escapedBytes = strings == TStringMode::Bytes;
-    std::string bytes, encoded;
+    std::string bytes, encoded, run;
     std::u16string units, chunk;
     for (TFormItem& item : values.Items) {
         if (item.Kind != Kind::String || item.StringForm() != TStringForm::Quoted) continue;
@@ -101,8 +52,11 @@ void TDfmBinaryWriter::ResolveStrings(TFormValues& values, TStringMode strings) 
             AppendDecoded(units, std::string_view(bytes).substr(undecoded), codePage);
             undecoded = bytes.size();
         };
-        for (const TPiece& piece : Pieces(values.Name(item))) {
+        TQuotedPiece piece;
+        for (TQuotedPieces pieces(values.Bytes(item)); pieces.Next(piece);) {
             chunk.clear();
+            run.clear();
+            if (!piece.Escape) AppendRun(run, piece.Run);
             if (piece.Escape && piece.Value < 256 && escapedBytes) {
                 bytes += static_cast<char>(piece.Value);
                 continue;
@@ -110,12 +64,12 @@ void TDfmBinaryWriter::ResolveStrings(TFormValues& values, TStringMode strings) 
             if (piece.Escape) {
                 chunk += static_cast<char16_t>(piece.Value);
             } else if (values.Utf8) {
-                chunk = Utf8ToUtf16(UndoubleApostrophes(piece.Run));
+                chunk = Utf8ToUtf16(run);
             } else if (escapedBytes) {
-                bytes += UndoubleApostrophes(piece.Run);
+                bytes += run;
                 continue;
             } else {
-                AppendDecoded(chunk, UndoubleApostrophes(piece.Run), codePage);
+                AppendDecoded(chunk, run, codePage);
             }
             decodeBytes();
             units += chunk;
@@ -126,19 +80,19 @@ void TDfmBinaryWriter::ResolveStrings(TFormValues& values, TStringMode strings) 
         decodeBytes();
         item.Offset = values.Pool.size();
         if (fits) {
-            item.Sub = static_cast<std::uint8_t>(TStringForm::Bytes);
+            item.SetStringForm(TStringForm::Bytes);
             item.Length = bytes.size();
             values.Pool += bytes;
         } else {
-            item.Sub = static_cast<std::uint8_t>(TStringForm::Utf16);
+            item.SetStringForm(TStringForm::Utf16);
             item.Length = units.size() * 2;
             values.Pool.append(reinterpret_cast<const char*>(units.data()), units.size() * 2);
         }
     }
 }
 
-std::string TDfmBinaryWriter::Write(const TFormValues& values) {
-    TDfmBinaryWriter writer(values);
+std::string TBinaryFormWriter::Write(const TFormValues& values) {
+    TBinaryFormWriter writer(values);
     writer.FOut.append("TPF0", 4);
     writer.WriteItems();
 
@@ -162,12 +116,12 @@ std::string TDfmBinaryWriter::Write(const TFormValues& values) {
     return header + writer.FOut;
 }
 
-void TDfmBinaryWriter::Int(std::uint64_t value, int bytes) {
+void TBinaryFormWriter::Int(std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         Byte(static_cast<unsigned>(value >> (8 * i) & 0xFF));
 }
 
-void TDfmBinaryWriter::Integer(std::int64_t value) {
+void TBinaryFormWriter::Integer(std::int64_t value) {
     const auto bits = static_cast<std::uint64_t>(value);
     if (value >= -128 && value <= 127) {
         Byte(vaInt8);
@@ -185,7 +139,7 @@ void TDfmBinaryWriter::Integer(std::int64_t value) {
     }
 }
 
-void TDfmBinaryWriter::Name(std::string_view bytes, const char* what) {
+void TBinaryFormWriter::Name(std::string_view bytes, const char* what) {
     if (bytes.size() > 255)
         Refuse(std::string(what) + " '" + std::string(bytes.substr(0, 40)) +
                "...' is longer than 255 bytes");
@@ -195,7 +149,7 @@ void TDfmBinaryWriter::Name(std::string_view bytes, const char* what) {
 
 // The object tree: an object's properties end with a 0 byte before its first child (or its
 // end), its children with another.
-void TDfmBinaryWriter::WriteItems() {
+void TBinaryFormWriter::WriteItems() {
     std::vector<bool> inProperties; // per open object
     const auto& items = FValues.Items;
     for (std::size_t i = 0; i < items.size();) {
@@ -236,29 +190,18 @@ void TDfmBinaryWriter::WriteItems() {
     if (!inProperties.empty()) Refuse("an object does not end");
 }
 
-void TDfmBinaryWriter::WriteValue(std::size_t& i, bool inList) {
+void TBinaryFormWriter::WriteValue(std::size_t& i, bool inList) {
     const auto& items = FValues.Items;
     if (i >= items.size()) Refuse("a property without a value");
     const TFormItem& item = items[i++];
     switch (item.Kind) {
     case Kind::Ident: {
         const std::string_view name = FValues.Name(item);
-        const auto is = [&](std::string_view word) {
-            if (name.size() != word.size()) return false;
-            for (std::size_t k = 0; k < name.size(); ++k)
-                if ((name[k] | 0x20) != (word[k] | 0x20)) return false;
-            return true;
-        };
-        // The keywords of the text form, in any case as Pascal reads them.
-        if (is("false")) {
-            Byte(vaFalse);
-        } else if (is("true")) {
-            Byte(vaTrue);
-        } else if (is("nil")) {
-            Byte(vaNil);
-        } else if (is("null") && !inList) {
-            // In a list the 0 byte of Null would end the list; there it stays an identifier.
-            Byte(vaNull);
+        // The keywords of the text form, in any case as Pascal reads them. In a list the 0
+        // byte of Null would end the list; there it stays an identifier.
+        const TValueType keyword = ValueKeywordKind(name);
+        if (keyword != vaIdent && !(keyword == vaNull && inList)) {
+            Byte(keyword);
         } else {
             Byte(vaIdent);
             Name(name, "the identifier");
@@ -275,7 +218,7 @@ void TDfmBinaryWriter::WriteValue(std::size_t& i, bool inList) {
         String(item);
         break;
     case Kind::Binary: {
-        const std::string_view bytes = FValues.Name(item);
+        const std::string_view bytes = FValues.Bytes(item);
         if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
             Refuse("a binary block larger than 2 GiB");
         Byte(vaBinary);
@@ -300,7 +243,7 @@ void TDfmBinaryWriter::WriteValue(std::size_t& i, bool inList) {
     case Kind::Collection:
         Byte(vaCollection);
         for (; i < items.size() && items[i].Kind == Kind::Item; ++i) {
-            if (items[i].HasIndex()) Integer(items[i].Int);
+            if (items[i].HasIndex()) Integer(items[i].Index());
             Byte(vaList);
             for (++i; i < items.size() && items[i].Kind == Kind::Property;) {
                 Name(FValues.Name(items[i]), "the property name");
@@ -318,7 +261,7 @@ void TDfmBinaryWriter::WriteValue(std::size_t& i, bool inList) {
     }
 }
 
-void TDfmBinaryWriter::Float(const TFormItem& item) {
+void TBinaryFormWriter::Float(const TFormItem& item) {
     static constexpr struct {
         TFloatType Type;
         std::uint8_t ValueType;
@@ -329,7 +272,7 @@ void TDfmBinaryWriter::Float(const TFormItem& item) {
                  {TFloatType::Currency, vaCurrency, 8, "currency value"},
                  {TFloatType::Double, vaDate, 8, "date value"}};
     const auto& kind = Kinds[static_cast<int>(item.FloatKind())];
-    const std::string_view text = FValues.Name(item);
+    const std::string_view text = FValues.Bytes(item);
     const std::optional<TStoredFloat> stored = RoundDecimal(text, kind.Type);
     if (!stored) Refuse(std::string(kind.What) + " '" + std::string(text) + "' out of range");
     Byte(kind.ValueType);
@@ -337,8 +280,8 @@ void TDfmBinaryWriter::Float(const TFormItem& item) {
     if (kind.Type == TFloatType::Extended) Int(stored->SignExponent, 2);
 }
 
-void TDfmBinaryWriter::String(const TFormItem& item) {
-    const std::string_view bytes = FValues.Name(item);
+void TBinaryFormWriter::String(const TFormItem& item) {
+    const std::string_view bytes = FValues.Bytes(item);
     if (item.StringForm() == TStringForm::Utf16) {
         Byte(vaWString);
         Int(bytes.size() / 2, 4);

@@ -2,12 +2,70 @@
 
 #include "ConversionVerifier.h"
 #include "FileReplacement.h"
-#include "FormFileReader.h"
+#include "FormFile.h"
 #include "MemoryStream.h"
+#include "TextFormWriter.h"
 
 #include <cstring>
 
 namespace vesk {
+
+TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage, TStringMode strings) {
+    const std::int64_t start = input.Position();
+    const auto convert = [&](bool utf8SetMembers) {
+        SkipResourceHeader(input);
+        TFormStreamReader reader(input);
+
+        TDfmText result;
+        // Room for the byte-order mark in front, so the finished text is one contiguous block.
+        result.FBuffer.Append("\xEF\xBB\xBF", 3);
+        TTextFormWriter writer(result.FBuffer, codePage, strings, utf8SetMembers);
+        writer.Write(reader);
+        result.FStart = writer.NeedsUtf8() ? 0 : 3;
+        result.FFindings.CodePage = codePage.Number();
+        result.FFindings.DifferingCharacters =
+            strings == TStringMode::Bytes ? writer.DifferingCharacters() : 0;
+        result.FFindings.UsedCodePage = writer.UsedCodePage();
+        result.FFindings.OtherCharsets = writer.NamedCharsets();
+        return std::pair{std::move(result), writer.WroteCodePageMembers()};
+    };
+    auto first = convert(false);
+    // Behind the byte-order mark Unicode IDEs write set members in UTF-8 and read them so;
+    // the unicode mode does the same once a name has put the mark in front.
+    if (strings == TStringMode::Unicode && first.first.FStart == 0 && first.second) {
+        input.SetPosition(start);
+        return std::move(convert(true).first);
+    }
+    return std::move(first.first);
+}
+
+TDfmText ConvertDfmToText(TStream& input, const TTextOptions& options) {
+    const TFormCharset* charset = RootFormCharset(input);
+    TDfmText result =
+        ConvertDfmToText(input, TCodePage::Get(options.CodePageFor(charset)), options.Strings);
+    result.FFindings.FormCharset = charset;
+    return result;
+}
+
+std::vector<TNamedCharset> TTextFindings::MismatchedCharsets() const {
+    std::vector<TNamedCharset> found;
+    if (!UsedCodePage) return found;
+    const auto add = [&](const TFormCharset* charset, const std::string& object) {
+        if (charset->CodePage == CodePage) return;
+        for (const TNamedCharset& known : found)
+            if (known.Charset->CodePage == charset->CodePage) return;
+        found.push_back({charset, object});
+    };
+    if (FormCharset) add(FormCharset, {});
+    for (const TNamedCharset& other : OtherCharsets)
+        add(other.Charset, other.Object);
+    return found;
+}
+
+void ConvertDfmStream(TStream& input, TStream& output, unsigned codePage) {
+    const TDfmText text = ConvertDfmToText(input, TCodePage::Get(codePage));
+    output.WriteBuffer(text.Bytes().data(), text.Bytes().size());
+}
 
 TDfmFormat DetectDfmFormat(TStream& stream) {
     const std::int64_t here = stream.Position();
@@ -55,7 +113,7 @@ TDfmFormat DetectDfmFormatStrictly(TStream& stream) {
 TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
                           const TConvertFileOptions& options) {
     // An unknown code page fails before anything is opened.
-    TCodePage::Get(options.Text.CodePage != 0 ? options.Text.CodePage : SystemCodePage());
+    TCodePage::Get(options.Text.AskedCodePage());
     TFileReplacement file(fileName, TReplaceAction::raConvert);
     if (options.Faults) file.SetFaults(*options.Faults);
     file.SetFolderSyncs(options.FolderSyncs);
@@ -65,7 +123,7 @@ TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
     // twice (for the text, then for the check) the binary form is read into memory first, where
     // the check borrows its strings and blocks instead of copying them.
     std::string binary;
-    if (options.VerifyText) binary = TFormFileReader::ReadAll(file.Source());
+    if (options.VerifyText) binary = TFormFile::ReadAll(file.Source());
     TMemoryStream held(std::move(binary));
     TStream& input = options.VerifyText ? static_cast<TStream&>(held) : file.Source();
     const TDfmText text = ConvertDfmToText(input, options.Text);
@@ -78,7 +136,13 @@ TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
     if (options.VerifyText) {
         input.SetPosition(0);
         const std::u8string name = fileName.u8string();
-        TConversionVerifier::Verify(input, text.Bytes(), TCodePage::Get(text.Findings().CodePage),
+        std::string altered;
+        if (options.AlterCheckedText) {
+            altered = text.Bytes();
+            options.AlterCheckedText(altered);
+        }
+        TConversionVerifier::Verify(input, options.AlterCheckedText ? altered : text.Bytes(),
+                                    TCodePage::Get(text.Findings().CodePage),
                                     std::string(name.begin(), name.end()), options.Text.Strings);
     }
     if (options.Verify) {

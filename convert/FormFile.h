@@ -12,7 +12,7 @@ namespace vesk {
 
 class TCodePage;
 
-class TFormFileReader {
+class TFormFile {
 public:
     // A binary form file through the binary reader; any other file as a text form (with or
     // without the byte-order mark). Raises the file's open and read errors, the binary

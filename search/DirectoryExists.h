@@ -1,3 +1,4 @@
+// Whether a path names an existing folder: the folder test of the finder and the windows.
 #pragma once
 #include <string>
 

@@ -33,8 +33,10 @@ std::int32_t ToPackedLocalTime(time_t t) {
     if (!localtime_r(&t, &lt)) return 0;
     const int year = lt.tm_year + 1900;
     if (year < 1980 || year > 2107) return 0;
-    const std::uint32_t date = ((year - 1980) << 9) | ((lt.tm_mon + 1) << 5) | lt.tm_mday;
-    const std::uint32_t time = (lt.tm_hour << 11) | (lt.tm_min << 5) | (lt.tm_sec / 2);
+    const auto date =
+        static_cast<std::uint32_t>(((year - 1980) << 9) | ((lt.tm_mon + 1) << 5) | lt.tm_mday);
+    const auto time =
+        static_cast<std::uint32_t>((lt.tm_hour << 11) | (lt.tm_min << 5) | (lt.tm_sec / 2));
     return static_cast<std::int32_t>((date << 16) | time);
 }
 
