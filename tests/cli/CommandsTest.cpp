@@ -117,5 +117,29 @@ TEST_F(CommandsTest, BadUsageExitsWithTwo) {
     EXPECT_NE(help.Out.find("veskdfm cat"), std::string::npos);
 }
 
+#ifdef __linux__
+// A read that fails (a failing disk or share) is an error naming the file and the reason,
+// never the end of the input: reading /proc/self/mem from its start fails with EIO at once.
+TEST(CommandsReadErrorTest, ReadFailureIsAnErrorNotAnEmptyForm) {
+    const std::string failing = "/proc/self/mem";
+    const std::vector<std::vector<std::string>> commands = {
+        {"cat", failing},    {"cat", "--textconv", failing}, {"check", failing},
+        {"detect", failing}, {"convert", failing},           {"convert", "--to-binary", failing},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const TRun run = Veskdfm(args);
+        if (args[1] == "--textconv") {
+            // git shows what textconv prints, so the reason is the text, not an empty form.
+            EXPECT_NE(run.Out.find("Input/output error"), std::string::npos) << run.Out;
+            continue;
+        }
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_NE(run.Err.find("veskdfm: " + failing + ": "), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("Input/output error"), std::string::npos) << run.Err;
+    }
+}
+#endif
+
 } // namespace
 } // namespace vesk
