@@ -340,8 +340,11 @@ void TFileReplacement::RaiseChanged(const std::string& more) const {
 }
 
 void TFileReplacement::WriteTemporary(std::string_view bytes) {
-    // The temporary file is made and noted as one change, so that a signal removes it.
+    // The temporary file is made and noted as one change, so that a signal removes it. Its
+    // name is noted first: a signal just after the file appears must find it, and removing a
+    // name that does not stand yet does no harm.
     FSlot = ReserveSlot();
+    if (FSlot >= 0) Slots[FSlot].Temp.store(FTempName.c_str());
     try {
         FTemp = std::make_unique<TFileStream>(FTempName, TFileMode::fmCreateNew);
     } catch (const EFCreateError&) {
@@ -355,10 +358,7 @@ void TFileReplacement::WriteTemporary(std::string_view bytes) {
         throw;
     }
     FTempMade = true;
-    if (FSlot >= 0) {
-        Slots[FSlot].Temp.store(FTempName.c_str());
-        LeaveSlot(FSlot);
-    }
+    if (FSlot >= 0) LeaveSlot(FSlot);
     if (Exists()) system::KeepAttributes(*FSource, *FTemp);
     std::size_t done = 0;
     while (done < bytes.size()) {
