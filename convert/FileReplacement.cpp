@@ -55,7 +55,9 @@ struct TSignalSlot {
     std::atomic<const fs::path::value_type*> Target{nullptr};
     std::atomic<const fs::path::value_type*> Backup{nullptr};
 };
-constexpr int SlotCount = 64;
+// Room for the most conversions a batch runs at once (64), the one its main thread may take
+// in turn, and the window's.
+constexpr int SlotCount = 80;
 TSignalSlot Slots[SlotCount];
 std::atomic<bool> Stopping{false};
 
