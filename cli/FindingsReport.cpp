@@ -16,6 +16,12 @@ void ReportFindings(std::ostream& err, const std::string& path, const TTextFindi
                                      "keeps " +
                                      (n == 1 ? "it" : "them"))
             << '\n';
+    if (const std::size_t n = findings.ByteReadCharacters)
+        err << FileMessage(path, std::to_string(n) + (n == 1 ? " character" : " characters") +
+                                     " will read differently in IDEs before Unicode and by "
+                                     "--to-binary; --strings unicode keeps " +
+                                     (n == 1 ? "it" : "them"))
+            << '\n';
     for (const TNamedCharset& named : findings.MismatchedCharsets()) {
         const std::string names = std::string("the form names ") + named.Charset->Name + " (" +
                                   std::to_string(named.Charset->CodePage) + ")";

@@ -25,6 +25,7 @@ TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage, TStringMode
         result.FFindings.CodePage = codePage.Number();
         result.FFindings.DifferingCharacters =
             strings == TStringMode::Bytes ? writer.DifferingCharacters() : 0;
+        result.FFindings.ByteReadCharacters = writer.ByteReadCharacters();
         result.FFindings.UsedCodePage = writer.UsedCodePage();
         result.FFindings.OtherCharsets = writer.NamedCharsets();
         return std::pair{std::move(result), writer.WroteCodePageMembers()};

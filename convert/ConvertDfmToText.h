@@ -33,6 +33,9 @@ struct TTextFindings {
     std::vector<TNamedCharset> OtherCharsets;
     // Bytes mode: characters written as a byte value that Unicode IDEs read as another one.
     std::size_t DifferingCharacters = 0;
+    // Bytes mode: characters of Unicode strings written as an escape below 256 that IDEs before
+    // Unicode and --to-binary read as a byte of the code page, another character there.
+    std::size_t ByteReadCharacters = 0;
     // A byte above 127 of an 8-bit string or set member was read through the code page.
     bool UsedCodePage = false;
     // The names (hard links) the file converted in place had; only its own name gets the new

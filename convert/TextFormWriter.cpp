@@ -255,6 +255,12 @@ template <class Unit> void TTextFormWriter::WriteString(const Unit* units, std::
                     // Unicode IDEs read this escape as the unit of the byte's value.
                     ++FDiffering;
                 }
+            } else if (value >= 0x80 && value < 0x100 && FStrings == TStringMode::Bytes) {
+                // Read as a byte of the code page, this escape is its character there (or the
+                // lead of one with what follows).
+                const auto byte = static_cast<unsigned char>(value);
+                if (FCodePage.IsLeadByte(byte) || FCodePage.CharacterAt(&byte, 1).Unit != value)
+                    ++FByteRead;
             }
             ++i;
             char* out = FText.Grow(8);

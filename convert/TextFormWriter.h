@@ -35,6 +35,9 @@ public:
     // Bytes mode: characters of 8-bit strings written as a byte value that Unicode IDEs,
     // which read every escape as a UTF-16 unit, take for another character.
     std::size_t DifferingCharacters() const { return FDiffering; }
+    // Bytes mode: characters of UTF-16 and UTF-8 strings written as an escape below 256, which
+    // IDEs before Unicode and --to-binary read as that byte of the code page, another character.
+    std::size_t ByteReadCharacters() const { return FByteRead; }
     // True once a byte above 127 of an 8-bit string or set member was read through the code page.
     bool UsedCodePage() const { return FUsedCodePage; }
     // True once a non-ASCII set member was written in the code page.
@@ -104,6 +107,7 @@ private:
     std::vector<TNamedCharset> FCharsets;
     bool FUsedCodePage = false;
     std::size_t FDiffering = 0;
+    std::size_t FByteRead = 0;
     std::string FObjectName;             // UTF-8
     std::string FDigits;                 // scratch for floats
     std::u16string FUnits;               // scratch for decoded strings

@@ -206,5 +206,21 @@ TEST_F(TextFormCommandsTest, CompareReadsEscapesAsTheModeGiven) {
     }
 }
 
+// A Unicode string's "é" is written as #233, which --to-binary in the default mode and IDEs
+// before Unicode read as the byte E9 of the code page: "й" in 1251. Said, not refused.
+TEST_F(TextFormCommandsTest, ConvertWarnsOfUnicodeCharactersThatReadBackAsBytes) {
+    WriteFileBytes(
+        Form, test::FormWithProperty(
+                  "Caption", test::TFormBuilder().WString(std::u16string(u"caf\u00E9")).Bytes()));
+    const TRun run = Veskdfm({"cat", "--codepage", "1251", Path("Form.dfm")});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err, "veskdfm: " + Path("Form.dfm") +
+                           ": 1 character will read differently in IDEs before Unicode and by "
+                           "--to-binary; --strings unicode keeps it\n");
+    EXPECT_EQ(Veskdfm({"cat", "--codepage", "1252", Path("Form.dfm")}).Err, "");
+    EXPECT_EQ(Veskdfm({"cat", "--codepage", "1251", "--strings", "unicode", Path("Form.dfm")}).Err,
+              "");
+}
+
 } // namespace
 } // namespace vesk

@@ -75,6 +75,36 @@ std::u16string Units(std::initializer_list<char16_t> units) {
     return std::u16string(units);
 }
 
+// Bytes mode writes a Unicode string's character below 256 as its escape, which IDEs before
+// Unicode and --to-binary take for that byte of the code page: counted where the byte is
+// another character there (or the lead of one), never in the Unicode modes.
+TEST(StringModeByteReadTest, CountsUnicodeCharactersThatReadBackAsOtherBytes) {
+    const struct {
+        const char* Name;
+        unsigned CodePage;
+        std::string ValueBytes;
+        std::size_t ByteRead;
+    } cases[] = {
+        {"LatinInItsOwnCodePage", 1252, TFormBuilder().WString(Units({'c', 0xE9, 0xFF})), 0},
+        {"LatinInCyrillic", 1251, TFormBuilder().WString(Units({'c', 0xE9, 0xFF})), 2},
+        {"Cp1252WordsAreOtherCharacters", 1252, TFormBuilder().WString(Units({0x80, 0x20AC})), 1},
+        {"LeadByteIn949", 949,
+         TFormBuilder().Utf8String("\xC2\xB0"
+                                   "C"),
+         1},
+        {"AboveByteValues", 1251, TFormBuilder().WString(Units({0x418, 0x430})), 0},
+        {"EightBitStringsAreNotCounted", 1251, Str("\xC8\xE0"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string form = FormWithProperty("Caption", c.ValueBytes);
+        EXPECT_EQ(Convert(form, c.CodePage, TStringMode::Bytes).Findings().ByteReadCharacters,
+                  c.ByteRead);
+        for (const TStringMode mode : {TStringMode::Unicode, TStringMode::Utf8})
+            EXPECT_EQ(Convert(form, c.CodePage, mode).Findings().ByteReadCharacters, 0u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, StringModeTest,
     ::testing::Values(

@@ -42,6 +42,11 @@ QString FindingsNote(const TTextFindings& findings, const QString& path, bool ba
                          "Convert Now menu keep %3).")
                      .arg(n)
                      .arg(n == 1 ? "character" : "characters", n == 1 ? "it" : "them");
+    if (const std::size_t n = findings.ByteReadCharacters)
+        lines << QString("%1 %2 will read differently in IDEs before Unicode and when converted "
+                         "back to binary (Unicode values in the Convert Now menu keep %3).")
+                     .arg(n)
+                     .arg(n == 1 ? "character" : "characters", n == 1 ? "it" : "them");
     for (const TNamedCharset& named : findings.MismatchedCharsets()) {
         if (named.Object.empty())
             lines << QString("The form names %1 (%2) but was read as %3 (the code page the form "
