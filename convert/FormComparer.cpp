@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <optional>
 
 namespace vesk {
@@ -471,7 +472,10 @@ void TFormComparer::BlockBytes(std::size_t item, std::string_view bytes) {
     if (block.Mismatch == std::string::npos) {
         const std::string_view mine = MineOf(item);
         const std::string_view same = block.Size < mine.size() ? mine.substr(block.Size) : "";
-        const auto at = std::mismatch(bytes.begin(), bytes.end(), same.begin(), same.end());
+        const bool equal = same.size() >= bytes.size() &&
+                           std::memcmp(bytes.data(), same.data(), bytes.size()) == 0;
+        const auto at = equal ? std::pair{bytes.end(), same.end()}
+                              : std::mismatch(bytes.begin(), bytes.end(), same.begin(), same.end());
         if (at.first != bytes.end()) {
             block.Mismatch = block.Size + static_cast<std::size_t>(at.first - bytes.begin());
             // This side's sixteen-byte line that holds the difference; its bytes in earlier
