@@ -42,7 +42,7 @@ struct TSettings {
     fs::path Dir = fs::temp_directory_path();
     std::string Veskdfm = VESK_CLI_PATH;
     bool Jobs = true;
-    std::string Baseline; // another build, run beside this one (one worker, as it has no -j)
+    std::string Baseline;      // another build, run beside this one (one worker, as it has no -j)
     bool BaselineJobs = false; // the other build has -j: it is given -j 1
 };
 

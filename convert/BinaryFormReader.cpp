@@ -80,11 +80,18 @@ void TBinaryFormReader::BeginBinary(std::size_t) {
 
 void TBinaryFormReader::BinaryBytes(TStreamBytes piece) {
     TFormItem& item = FValues.Items.back();
-    // A block that comes whole from a source that lends its memory is borrowed, not copied.
-    if (FBorrow && piece.Lasting && item.Length == 0) {
-        item.Lent = piece.Bytes.data();
-        item.Length = piece.Bytes.size();
+    // A block from a source that lends its memory is borrowed, not copied, when its pieces
+    // follow one another there.
+    if (FBorrow && piece.Lasting &&
+        (item.Length == 0 || (item.Lent && item.Lent + item.Length == piece.Bytes.data()))) {
+        if (item.Length == 0) item.Lent = piece.Bytes.data();
+        item.Length += piece.Bytes.size();
         return;
+    }
+    if (item.Lent) {
+        item.Offset = FValues.Pool.size();
+        FValues.Pool.append(item.Lent, item.Length);
+        item.Lent = nullptr;
     }
     FValues.Pool.append(piece.Bytes);
     item.Length += piece.Bytes.size();

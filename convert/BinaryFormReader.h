@@ -19,6 +19,10 @@ public:
     // copied but point into Input (TFormItem::Lent): the values must then not outlive Input.
     static TFormValues Read(TStream& input, const TCodePage& codePage, bool borrow = false);
 
+    // For a walk of one's own (TVisitorPair): Values gets the items, its Origin and CodePage
+    // set by the caller.
+    TBinaryFormReader(TFormValues& values, bool borrow) : FValues(values), FBorrow(borrow) {}
+
     // The walk's items.
     void BeginObject(const TObjectHeader& header);
     void EndObject() { FValues.Add(TFormItemKind::ObjectEnd); }
@@ -41,7 +45,6 @@ public:
     void BinaryBytes(TStreamBytes piece);
 
 private:
-    TBinaryFormReader(TFormValues& values, bool borrow) : FValues(values), FBorrow(borrow) {}
     void Payload(TStreamBytes bytes);
 
     TFormValues& FValues;

@@ -109,9 +109,14 @@ std::optional<std::string> TConversionVerifier::UnwritableName(const TFormValues
 
 void TConversionVerifier::Verify(TStream& binary, std::string_view text, const TCodePage& codePage,
                                  const std::string& fileName, TStringMode strings) {
-    const std::string prefix = "Cannot convert file \"" + fileName + "\": ";
     // Binary lives through the whole check, so its strings and blocks need no copies.
-    const TFormValues expected = TBinaryFormReader::Read(binary, codePage, true);
+    Verify(TBinaryFormReader::Read(binary, codePage, true), text, codePage, fileName, strings);
+}
+
+void TConversionVerifier::Verify(const TFormValues& expected, std::string_view text,
+                                 const TCodePage& codePage, const std::string& fileName,
+                                 TStringMode strings) {
+    const std::string prefix = "Cannot convert file \"" + fileName + "\": ";
     // The utf8 mode writes set members in UTF-8, the unicode mode too behind the byte-order mark.
     const bool utf8SetMembers = strings == TStringMode::Utf8 || (strings == TStringMode::Unicode &&
                                                                  text.starts_with("\xEF\xBB\xBF"));
