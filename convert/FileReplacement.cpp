@@ -331,7 +331,7 @@ void TFileReplacement::RaiseChanged(const std::string& more) const {
                        more);
 }
 
-void TFileReplacement::WriteTemporary(std::string_view bytes) {
+void TFileReplacement::MakeTemporary() {
     // The temporary file is made and noted as one change, so that a signal removes it.
     FSlot = ReserveSlot();
     try {
@@ -347,11 +347,15 @@ void TFileReplacement::WriteTemporary(std::string_view bytes) {
         throw;
     }
     FTempMade = true;
+    FTempFinished = false;
     if (FSlot >= 0) {
         Slots[FSlot].Temp.store(FTempName.c_str());
         LeaveSlot(FSlot);
     }
     if (Exists()) system::KeepAttributes(*FSource, *FTemp);
+}
+
+void TFileReplacement::WriteTemporary(std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const std::size_t put = FTemp->Write(bytes.data() + done, bytes.size() - done);
@@ -365,6 +369,8 @@ void TFileReplacement::WriteTemporary(std::string_view bytes) {
 }
 
 void TFileReplacement::FinishTemporary() {
+    if (FTempFinished) return;
+    FTempFinished = true;
     try {
         FTemp->Flush();
         if (!system::KeepTemporaryOpen) FTemp->Close();
@@ -379,12 +385,46 @@ void TFileReplacement::Replace(std::string_view bytes, bool backup) {
 }
 
 void TFileReplacement::Write(std::string_view bytes, bool backup) {
+    Begin(backup);
+    Append(bytes);
+}
+
+void TFileReplacement::Begin(bool backup) {
     try {
         FBackup = backup && Exists();
         Step(TReplaceStep::rsRead);
         if (Exists() && system::IsReadOnly(*FSource, FTarget)) RaiseReadOnly();
         CheckNames(FBackup);
+        MakeTemporary();
+    } catch (...) {
+        RemoveTemporary();
+        throw;
+    }
+}
+
+void TFileReplacement::Append(std::string_view bytes) {
+    try {
         WriteTemporary(bytes);
+    } catch (...) {
+        RemoveTemporary();
+        throw;
+    }
+}
+
+void TFileReplacement::Restart() {
+    RemoveTemporary();
+    try {
+        MakeTemporary();
+    } catch (...) {
+        RemoveTemporary();
+        throw;
+    }
+}
+
+std::unique_ptr<TFileStream> TFileReplacement::OpenTemporary() {
+    try {
+        if (!system::KeepTemporaryOpen) FinishTemporary();
+        return std::make_unique<TFileStream>(FTempName, TFileMode::fmOpenRead);
     } catch (...) {
         RemoveTemporary();
         throw;
