@@ -38,7 +38,8 @@ public:
         values.ByteEscapes = FByteEscapes;
         FDifference = FComparer.Feed(values);
     }
-    void BlockBytes(std::size_t item, std::string_view bytes) override {
+    void BlockBytes(std::size_t item, std::string_view bytes, std::size_t done) override {
+        if (FDone) FDone(FMark + done);
         if (!FDifference) FComparer.BlockBytes(item, bytes);
     }
     std::optional<TFormDifference> Difference() {

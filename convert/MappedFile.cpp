@@ -43,8 +43,9 @@ TMappedFile::~TMappedFile() {
 void TMappedFile::Release(std::size_t offset) noexcept {
 #ifndef _WIN32
     if (!FMapped) return;
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t end = std::min(offset, FSize) / page * page;
+    // A mebibyte at a time, so that the calls stay few.
+    constexpr std::size_t step = std::size_t{1} << 20;
+    const std::size_t end = std::min(offset, FSize) / step * step;
     if (end <= FReleased) return;
     (void)::madvise(const_cast<char*>(FData) + FReleased, end - FReleased, MADV_DONTNEED);
     FReleased = end;
