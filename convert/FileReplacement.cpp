@@ -12,6 +12,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 #endif
@@ -269,8 +270,15 @@ void TFileReplacement::SettleOnSignal() noexcept {
 
 void TFileReplacement::HandleSignals() {
 #ifndef _WIN32
-    for (const int number : {SIGINT, SIGTERM, SIGHUP})
+    // Every signal whose default action ends the process (SIGXFSZ aside): a pipe closed by
+    // "| head" or Ctrl-\ must no more than Ctrl-C leave a form moved to its backup or a
+    // temporary behind. A signal the caller ignores (nohup) stays ignored.
+    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2,
+                             SIGXCPU, SIGVTALRM, SIGPROF}) {
+        struct sigaction current = {};
+        if (::sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
         std::signal(number, OnInterrupt);
+    }
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }

@@ -130,8 +130,9 @@ public:
     // Safe to call from a signal handler; the process is to end after it.
     static void SettleOnSignal() noexcept;
 
-    // For a program's start: SIGINT, SIGTERM and SIGHUP settle the replacements under way
-    // and then end the process as they would have; SIGXFSZ is ignored, so that a write past
+    // For a program's start: SIGINT, SIGTERM, SIGHUP, SIGPIPE and the other signals that end
+    // a process settle the replacements under way and then end the process as they would have
+    // (those the caller ignores stay ignored); SIGXFSZ is ignored, so that a write past
     // the file size limit fails like one to a full disk instead of killing the process.
     // Nothing on Windows.
     static void HandleSignals();
