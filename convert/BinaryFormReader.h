@@ -16,8 +16,10 @@ public:
     // Input holds a binary form file from its position 0 and stands there. Raises the
     // converter's errors ("Invalid stream format", "Stream read error", ...). With borrow set
     // and an Input that lends its memory (TMemoryStream), strings and binary blocks are not
-    // copied but point into Input (TFormItem::Lent): the values must then not outlive Input.
-    static TFormValues Read(TStream& input, const TCodePage& codePage, bool borrow = false);
+    // copied but point into Input (TFormValues::Lend): the values must then not outlive Input.
+    // ExpectedItems, when known, is room made for the items at once.
+    static TFormValues Read(TStream& input, const TCodePage& codePage, bool borrow = false,
+                            std::size_t expectedItems = 0);
 
     // The walk's items.
     void BeginObject(const TObjectHeader& header);

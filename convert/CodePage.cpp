@@ -292,6 +292,11 @@ std::u16string TCodePage::Decode(std::string_view bytes) const {
 }
 
 bool TCodePage::TryEncode(std::u16string_view text, std::string& out) const {
+    out.clear();
+    return TryEncodeAppend(text, out);
+}
+
+bool TCodePage::TryEncodeAppend(std::u16string_view text, std::string& out) const {
     std::call_once(FTables->EncodingBuilt, [this] {
         TNativeConverter native(FNumber);
         auto& table = FTables->Encoding;
@@ -308,8 +313,7 @@ bool TCodePage::TryEncode(std::u16string_view text, std::string& out) const {
         }
     });
     const std::uint16_t* table = FTables->Encoding.data();
-    out.clear();
-    out.reserve(text.size());
+    out.reserve(out.size() + text.size());
     bool complete = true;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::uint16_t v = table[text[i]];

@@ -7,6 +7,8 @@
 #include "MemoryStream.h"
 #include "TextFormReader.h"
 
+#include <algorithm>
+
 namespace vesk {
 
 std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
@@ -14,6 +16,8 @@ std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
     // Set members as the string mode's writer writes them (see TConversionVerifier).
     TTextFormReader::TOptions readOptions;
     readOptions.Utf8SetMembers = options.Strings != TStringMode::Bytes;
+    // The text outlives the values, so they point into it rather than copy it.
+    readOptions.LendText = true;
     TFormValues values = options.ReadValues([&](const TCodePage& codePage) {
         return TTextFormReader::Read(text, codePage, fileName, readOptions);
     });
@@ -22,7 +26,10 @@ std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
     if (!verify) return binary;
 
     TMemoryStream written(binary);
-    const TFormValues readBack = TBinaryFormReader::Read(written, TCodePage::Get(values.CodePage));
+    // What goes to disk, read back as the IDE would read it: a sequence of its own (its strings
+    // and blocks lent from the binary), compared with the text's.
+    const TFormValues readBack = TBinaryFormReader::Read(written, TCodePage::Get(values.CodePage),
+                                                         true, values.Items.size());
     if (const auto difference = TFormComparer::Compare(values, readBack))
         throw Exception("The binary form differs from the text at " + difference->Path + ": " +
                         difference->ValueA + " was written as " + difference->ValueB);
@@ -39,6 +46,7 @@ TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool back
     const TDfmFormat format = DetectDfmFormat(file.Source());
     if (format != dfText && format != dfUTF8Text) return format;
     std::string text;
+    text.reserve(static_cast<std::size_t>(std::max<std::int64_t>(file.Source().Size(), 0)));
     char buffer[65536];
     while (const std::size_t n = file.Source().Read(buffer, sizeof buffer))
         text.append(buffer, n);

@@ -8,6 +8,7 @@
 #include "Utf8.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -62,6 +63,8 @@ TFormValues TTextFormReader::Read(std::string_view text, const TCodePage& codePa
     }
     // Binary blocks, two digits a byte, are most of a large form's text.
     values.Pool.reserve(text.size() / 2);
+    // An item takes at least a few bytes of text; a larger guess costs only address space.
+    if (options.LendText) values.Items.reserve(text.size() / 8);
     TTextFormReader reader(text, codePage, fileName, options, values);
     reader.SkipBlanks();
     reader.ReadObject(0);
@@ -112,8 +115,8 @@ std::string TTextFormReader::NameText(std::string_view raw, const char* at, bool
 
 void TTextFormReader::AddName(TFormItemKind kind, std::string_view raw, bool codePageOnly) {
     const char* at = raw.data();
-    if (IsAscii(raw))
-        FValues.Add(kind, raw);
+    if (IsAscii(raw) || (FValues.Utf8 && !codePageOnly && IsWellFormedUtf8(raw)))
+        AddText(kind, raw);
     else
         FValues.Add(kind, NameText(raw, at, codePageOnly));
 }
@@ -154,7 +157,7 @@ void TTextFormReader::ReadObject(int depth) {
         const std::int64_t position = ReadInteger("a child position");
         Expect(']');
         FValues.Items[index].SetFlags(FValues.Items[index].Flags() | ffChildPos);
-        FValues.Items[index].ChildPos = static_cast<std::int32_t>(position);
+        FValues.SetChildPos(FValues.Items[index], static_cast<std::int32_t>(position));
     }
 
     while (ReadProperty(depth)) {
@@ -230,7 +233,7 @@ void TTextFormReader::ReadValue(int depth) {
     const std::string_view word = QualifiedName();
     if (word.empty()) Expected("a value", at);
     if (const std::optional<TFloatKind> kind = FloatWordKind(word)) {
-        FValues.Add(TFormItemKind::Float, word.substr(0, 3)).SetFloatKind(*kind);
+        AddText(TFormItemKind::Float, word.substr(0, 3)).SetFloatKind(*kind);
         return;
     }
     AddName(TFormItemKind::Ident, word);
@@ -271,7 +274,7 @@ void TTextFormReader::ReadNumber() {
     if (negative && FEnd - FP >= 3 && std::string_view(FP, 3) == "INF") {
         const std::optional<TFloatKind> kind = FloatWordKind(Word());
         if (!kind) Fail(start, "malformed number");
-        FValues.Add(TFormItemKind::Float, "-INF").SetFloatKind(*kind);
+        FValues.Lend(TFormItemKind::Float, "-INF").SetFloatKind(*kind);
         return;
     }
     const char* digits = FP;
@@ -303,7 +306,7 @@ void TTextFormReader::ReadNumber() {
     if (FP != FEnd && ((ClassOf(*FP) & cIdent) || *FP == '.')) Fail(start, "malformed number");
     const std::string_view literal(start, static_cast<std::size_t>(literalEnd - start));
     if (isFloat) {
-        FValues.Add(TFormItemKind::Float, literal).SetFloatKind(kind);
+        AddText(TFormItemKind::Float, literal).SetFloatKind(kind);
         return;
     }
     // Accumulated negatively, so the most negative value fits too.
@@ -319,12 +322,21 @@ void TTextFormReader::ReadNumber() {
 }
 
 // Quoted runs and escapes, joined directly or by "+" with blanks and line breaks around it.
-// The pool gets the runs as written and the escapes in decimal.
+// The pool gets the runs as written and the escapes in decimal. A string written that way
+// already (no "+", no hexadecimal escape, no leading zero) is lent from the text with LendText.
 void TTextFormReader::ReadString() {
     TFormItem& item = FValues.Add(TFormItemKind::String);
     item.SetStringForm(TStringForm::Quoted);
-    item.Offset = FValues.Pool.size();
     std::string& pool = FValues.Pool;
+    const std::size_t offset = pool.size();
+    const char* const start = FP;
+    bool lent = FOptions.LendText;
+    // The string so far goes to the pool, and the rest after it.
+    const auto unlend = [&](const char* upTo) {
+        if (!lent) return;
+        pool.append(start, upTo);
+        lent = false;
+    };
     for (;;) {
         const char* at = FP;
         if (*FP == '\'') {
@@ -342,13 +354,15 @@ void TTextFormReader::ReadString() {
             std::string_view run(at, static_cast<std::size_t>(FP - at));
             if (FValues.Utf8 && !IsAscii(run) && !IsWellFormedUtf8(run))
                 Fail(at, "the string is not well-formed UTF-8");
-            // A run that follows a run across "+" joins it, since '' would read as an
-            // apostrophe.
-            if (pool.size() > FValues.Items.back().Offset && pool.back() == '\'') {
-                pool.pop_back();
-                run.remove_prefix(1);
+            if (!lent) {
+                // A run that follows a run across "+" joins it, since '' would read as an
+                // apostrophe.
+                if (pool.size() > offset && pool.back() == '\'') {
+                    pool.pop_back();
+                    run.remove_prefix(1);
+                }
+                pool.append(run);
             }
-            pool.append(run);
         } else {
             ++FP;
             const bool hex = FP != FEnd && *FP == '$';
@@ -365,13 +379,18 @@ void TTextFormReader::ReadString() {
                 Fail(at,
                      "character code " + std::string(at + 1, FP) + " out of range (at most 65535)");
             if (FP != FEnd && (ClassOf(*FP) & cIdent)) Fail(at, "malformed character code");
-            pool += '#';
-            pool += std::to_string(value);
+            if (hex || (*digits == '0' && FP - digits > 1)) unlend(at);
+            if (!lent) {
+                char decimal[8] = {'#'};
+                const auto end = std::to_chars(decimal + 1, decimal + sizeof decimal, value).ptr;
+                pool.append(decimal, end);
+            }
         }
         if (FP != FEnd && (*FP == '\'' || *FP == '#')) continue;
         const char* after = FP;
         SkipBlanks();
         if (FP != FEnd && *FP == '+') {
+            unlend(after);
             ++FP;
             SkipBlanks();
             if (FP == FEnd || (*FP != '\'' && *FP != '#')) Expected("a string after \"+\"", FP);
@@ -380,7 +399,10 @@ void TTextFormReader::ReadString() {
         FP = after;
         break;
     }
-    FValues.Items.back().Length = pool.size() - FValues.Items.back().Offset;
+    if (lent)
+        FValues.SetLent(item, {start, static_cast<std::size_t>(FP - start)});
+    else
+        FValues.SetPooled(item, offset, pool.size() - offset);
 }
 
 void TTextFormReader::ReadList(int depth) {
@@ -471,7 +493,6 @@ void TTextFormReader::ReadBinary() {
     FValues.Add(TFormItemKind::Binary);
     std::string& pool = FValues.Pool;
     const std::size_t start = pool.size();
-    FValues.Items.back().Offset = start;
     // Decoded straight into the pool, which is grown once to what the block can hold.
     const char* close =
         static_cast<const char*>(std::memchr(FP, '}', static_cast<std::size_t>(FEnd - FP)));
@@ -500,7 +521,7 @@ void TTextFormReader::ReadBinary() {
     }
     ++FP;
     pool.resize(size);
-    FValues.Items.back().Length = size - start;
+    FValues.SetPooled(FValues.Items.back(), start, size - start);
 }
 
 std::string TTextFormReader::Found(const char* at) const {
