@@ -25,15 +25,17 @@ std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
     std::string binary = TBinaryFormWriter::Write(values);
     if (!verify) return binary;
 
-    TMemoryStream written(binary);
     // What goes to disk, read back as the IDE would read it: a sequence of its own (its strings
     // and blocks lent from the binary), compared with the text's.
-    const TFormValues readBack = TBinaryFormReader::Read(written, TCodePage::Get(values.CodePage),
-                                                         true, values.Items.size());
-    if (const auto difference = TFormComparer::Compare(values, readBack))
-        throw Exception("The binary form differs from the text at " + difference->Path + ": " +
-                        difference->ValueA + " was written as " + difference->ValueB);
-    return binary;
+    TMemoryStream written(std::move(binary));
+    {
+        const TFormValues readBack = TBinaryFormReader::Read(
+            written, TCodePage::Get(values.CodePage), true, values.Items.size());
+        if (const auto difference = TFormComparer::Compare(values, readBack))
+            throw Exception("The binary form differs from the text at " + difference->Path + ": " +
+                            difference->ValueA + " was written as " + difference->ValueB);
+    }
+    return written.TakeBytes();
 }
 
 TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool backup,

@@ -369,10 +369,12 @@ void TTextFormReader::ReadString() {
             if (hex) ++FP;
             const char* digits = FP;
             std::uint32_t value = 0;
-            while (FP != FEnd && (hex ? HexOf(*FP) >= 0 : (ClassOf(*FP) & cDigit) != 0)) {
-                if (value <= 0xFFFF)
-                    value = value * (hex ? 16 : 10) + static_cast<unsigned>(HexOf(*FP));
-                ++FP;
+            if (hex) {
+                for (; FP != FEnd && HexOf(*FP) >= 0; ++FP)
+                    if (value <= 0xFFFF) value = value * 16 + static_cast<unsigned>(HexOf(*FP));
+            } else {
+                for (; FP != FEnd && (ClassOf(*FP) & cDigit); ++FP)
+                    if (value <= 0xFFFF) value = value * 10 + static_cast<unsigned>(*FP - '0');
             }
             if (FP == digits) Fail(at, "\"#\" without a character code");
             if (value > 0xFFFF)
