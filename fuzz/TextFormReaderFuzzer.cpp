@@ -1,9 +1,10 @@
 // libFuzzer target: the text form reader over arbitrary bytes. The first byte picks the code
 // page (1252, 949 or 932 by its value modulo 3), the string mode of convert --to-binary (bytes,
 // unicode or utf8 by its value divided by 3, modulo 3) and whether component names are checked
-// (its value divided by 9, modulo 2); the rest is the text. Only the reader's own error
-// (ETextFormError) is expected. What reads must compare equal to itself and its strings must
-// decode; its binary form, where the binary form can hold it, must read back as the same form.
+// (its value divided by 9, modulo 2) and whether the values are lent the text (divided by 18,
+// modulo 2; they must then equal the values read without); the rest is the text. Only the reader's
+// own error (ETextFormError) is expected. What reads must compare equal to itself and its strings
+// must decode; its binary form, where the binary form can hold it, must read back as the same form.
 // Anything else (a crash, a sanitizer report, another exception, a hang or a memory blow-up) is
 // a finding.
 #include "BinaryFormReader.h"
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vesk::TTextFormReader::TOptions options;
     options.Utf8SetMembers = mode != vesk::TStringMode::Bytes;
     options.UniqueComponentNames = data[0] / 9 % 2 != 0;
+    options.LendText = data[0] / 18 % 2 != 0;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     vesk::TFormValues values;
     try {
@@ -36,6 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (vesk::TFormComparer::Compare(values, values)) __builtin_trap();
+    if (options.LendText) {
+        vesk::TTextFormReader::TOptions copying = options;
+        copying.LendText = false;
+        const vesk::TFormValues copied =
+            vesk::TTextFormReader::Read(text, codePage, "fuzz", copying);
+        if (vesk::TFormComparer::Compare(values, copied)) __builtin_trap();
+    }
     for (const vesk::TFormItem& item : values.Items)
         if (item.Kind == vesk::TFormItemKind::String) values.StringUnits(item);
     // As convert --to-binary does it: what the binary form can hold reads back the same.
@@ -46,8 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const vesk::Exception&) {
         return 0;
     }
-    vesk::TMemoryStream written(binary);
-    const vesk::TFormValues back = vesk::TBinaryFormReader::Read(written, codePage);
+    vesk::TMemoryStream written(std::move(binary));
+    const vesk::TFormValues back =
+        vesk::TBinaryFormReader::Read(written, codePage, options.LendText, values.Items.size());
     if (vesk::TFormComparer::Compare(values, back)) __builtin_trap();
     return 0;
 }
