@@ -81,9 +81,14 @@ void TBinaryFormReader::BeginBinary(std::size_t) {
 
 void TBinaryFormReader::BinaryBytes(TStreamBytes piece) {
     TFormItem& item = FValues.Items.back();
-    // A block that comes whole from a source that lends its memory is borrowed, not copied.
-    if (FBorrow && piece.Lasting && FValues.Bytes(item).empty()) {
-        FValues.SetLent(item, piece.Bytes);
+    // A block from a source that lends its memory is borrowed, not copied, when its pieces
+    // follow one another there.
+    const std::string_view held = FValues.Bytes(item);
+    if (FBorrow && piece.Lasting &&
+        (held.empty() ||
+         (FValues.IsLent(item) && held.data() + held.size() == piece.Bytes.data()))) {
+        FValues.SetLent(item, {held.empty() ? piece.Bytes.data() : held.data(),
+                               held.size() + piece.Bytes.size()});
         return;
     }
     FValues.Append(item, piece.Bytes);

@@ -21,6 +21,10 @@ public:
     static TFormValues Read(TStream& input, const TCodePage& codePage, bool borrow = false,
                             std::size_t expectedItems = 0);
 
+    // For a walk of one's own (TVisitorPair): Values gets the items, its Origin and CodePage
+    // set by the caller.
+    TBinaryFormReader(TFormValues& values, bool borrow) : FValues(values), FBorrow(borrow) {}
+
     // The walk's items.
     void BeginObject(const TObjectHeader& header);
     void EndObject() { FValues.Add(TFormItemKind::ObjectEnd); }
@@ -43,7 +47,6 @@ public:
     void BinaryBytes(TStreamBytes piece);
 
 private:
-    TBinaryFormReader(TFormValues& values, bool borrow) : FValues(values), FBorrow(borrow) {}
     void Payload(TStreamBytes bytes);
 
     TFormValues& FValues;

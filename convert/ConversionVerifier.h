@@ -23,6 +23,10 @@ public:
     // the first value that differs, by path.
     static void Verify(TStream& binary, std::string_view text, const TCodePage& codePage,
                        const std::string& fileName, TStringMode strings = TStringMode::Bytes);
+    // The same against the binary form's value sequence, as TBinaryFormReader reads it in
+    // CodePage (the conversion's own walk may have kept it).
+    static void Verify(const TFormValues& binary, std::string_view text, const TCodePage& codePage,
+                       const std::string& fileName, TStringMode strings = TStringMode::Bytes);
 
     // Why the text form cannot hold a form read from a binary stream: a class, object or
     // property name, an identifier value or a set member that the text reader would not read

@@ -1,8 +1,10 @@
 #include "ConvertDfmToText.h"
 
+#include "BinaryFormReader.h"
 #include "ConversionVerifier.h"
 #include "FileReplacement.h"
 #include "FormFile.h"
+#include "FormValues.h"
 #include "MemoryStream.h"
 #include "TextFormWriter.h"
 
@@ -11,6 +13,11 @@
 namespace vesk {
 
 TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage, TStringMode strings) {
+    return ConvertDfmToText(input, codePage, strings, nullptr);
+}
+
+TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage, TStringMode strings,
+                          TFormValues* values) {
     const std::int64_t start = input.Position();
     const auto convert = [&](bool utf8SetMembers) {
         SkipResourceHeader(input);
@@ -20,7 +27,15 @@ TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage, TStringMode
         // Room for the byte-order mark in front, so the finished text is one contiguous block.
         result.FBuffer.Append("\xEF\xBB\xBF", 3);
         TTextFormWriter writer(result.FBuffer, codePage, strings, utf8SetMembers);
-        writer.Write(reader);
+        if (values) {
+            *values = TFormValues();
+            values->Origin = TFormOrigin::Binary;
+            values->CodePage = codePage.Number();
+            TBinaryFormReader keep(*values, true);
+            writer.Write(reader, keep);
+        } else {
+            writer.Write(reader);
+        }
         result.FStart = writer.NeedsUtf8() ? 0 : 3;
         result.FFindings.CodePage = codePage.Number();
         result.FFindings.DifferingCharacters =
@@ -40,9 +55,13 @@ TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage, TStringMode
 }
 
 TDfmText ConvertDfmToText(TStream& input, const TTextOptions& options) {
+    return ConvertDfmToText(input, options, nullptr);
+}
+
+TDfmText ConvertDfmToText(TStream& input, const TTextOptions& options, TFormValues* values) {
     const TFormCharset* charset = RootFormCharset(input);
-    TDfmText result =
-        ConvertDfmToText(input, TCodePage::Get(options.CodePageFor(charset)), options.Strings);
+    TDfmText result = ConvertDfmToText(input, TCodePage::Get(options.CodePageFor(charset)),
+                                       options.Strings, values);
     result.FFindings.FormCharset = charset;
     return result;
 }
@@ -119,14 +138,16 @@ TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
     file.SetFolderSyncs(options.FolderSyncs);
     const TDfmFormat format = DetectDfmFormat(file.Source());
     if (format != dfBinary) return format;
-    // The whole text is in memory before the first byte reaches the temporary file. To be read
-    // twice (for the text, then for the check) the binary form is read into memory first, where
-    // the check borrows its strings and blocks instead of copying them.
+    // The whole text is in memory before the first byte reaches the temporary file. For the
+    // check the binary form is read into memory first: the walk that writes the text keeps its
+    // values too, borrowing their strings and blocks from there instead of copying them.
     std::string binary;
     if (options.VerifyText) binary = TFormFile::ReadAll(file.Source());
     TMemoryStream held(std::move(binary));
     TStream& input = options.VerifyText ? static_cast<TStream&>(held) : file.Source();
-    const TDfmText text = ConvertDfmToText(input, options.Text);
+    TFormValues expected;
+    const TDfmText text =
+        ConvertDfmToText(input, options.Text, options.VerifyText ? &expected : nullptr);
     if (options.Findings) {
         *options.Findings = text.Findings();
         options.Findings->HardLinks = file.LinkCount();
@@ -134,14 +155,13 @@ TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
     // The text goes on its way to the disk while it is checked.
     file.Write(text.Bytes(), options.Backup);
     if (options.VerifyText) {
-        input.SetPosition(0);
         const std::u8string name = fileName.u8string();
         std::string altered;
         if (options.AlterCheckedText) {
             altered = text.Bytes();
             options.AlterCheckedText(altered);
         }
-        TConversionVerifier::Verify(input, options.AlterCheckedText ? altered : text.Bytes(),
+        TConversionVerifier::Verify(expected, options.AlterCheckedText ? altered : text.Bytes(),
                                     TCodePage::Get(text.Findings().CodePage),
                                     std::string(name.begin(), name.end()), options.Text.Strings);
     }

@@ -21,6 +21,7 @@ namespace vesk {
 
 struct TReplaceFaults;
 class TFolderSyncs;
+class TFormValues;
 
 // What a conversion learnt about the form besides its text.
 struct TTextFindings {
@@ -55,8 +56,8 @@ public:
     const TTextFindings& Findings() const { return FFindings; }
 
 private:
-    friend TDfmText ConvertDfmToText(TStream&, const TCodePage&, TStringMode);
-    friend TDfmText ConvertDfmToText(TStream&, const TTextOptions&);
+    friend TDfmText ConvertDfmToText(TStream&, const TCodePage&, TStringMode, TFormValues*);
+    friend TDfmText ConvertDfmToText(TStream&, const TTextOptions&, TFormValues*);
     TTextBuffer FBuffer;
     std::size_t FStart = 0;
     TTextFindings FFindings;
@@ -68,6 +69,12 @@ TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage,
                           TStringMode strings = TStringMode::Bytes);
 // The same with the code page chosen by Options; also finds the form's character set.
 TDfmText ConvertDfmToText(TStream& input, const TTextOptions& options);
+// Either, Values (when given) getting the form's value sequence from the same walk, as
+// TBinaryFormReader::Read reads it, its strings and blocks borrowed from an Input that lends
+// its memory: what the check compares the text with, without a second walk.
+TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage, TStringMode strings,
+                          TFormValues* values);
+TDfmText ConvertDfmToText(TStream& input, const TTextOptions& options, TFormValues* values);
 
 // The same, written to Output in one write. On failure nothing is written to Output.
 void ConvertDfmStream(TStream& input, TStream& output, unsigned codePage = SystemCodePage());

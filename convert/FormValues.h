@@ -155,6 +155,8 @@ public:
         if (item.Kind != TFormItemKind::Object || item.Held != TFormItem::THeld::Pool) return {};
         return ObjectPart(item, ObjectHeader + item.FLength, ObjectField(item, 4));
     }
+    // The bytes are not in the pool but where the item was read from.
+    static bool IsLent(const TFormItem& item) { return item.Held == TFormItem::THeld::Lent; }
     std::int32_t ChildPos(const TFormItem& item) const {
         return static_cast<std::int32_t>(ObjectField(item, 0));
     }

@@ -52,8 +52,7 @@ TFormValues TTextFormReader::Read(std::string_view text, const TCodePage& codePa
     return Read(text, codePage, fileName, TOptions{});
 }
 
-TFormValues TTextFormReader::Read(std::string_view text, const TCodePage& codePage,
-                                  const std::string& fileName, const TOptions& options) {
+TFormValues TTextFormReader::Start(std::string_view& text, const TCodePage& codePage) {
     TFormValues values;
     values.Origin = TFormOrigin::Text;
     values.CodePage = codePage.Number();
@@ -61,24 +60,52 @@ TFormValues TTextFormReader::Read(std::string_view text, const TCodePage& codePa
         values.Utf8 = true;
         text.remove_prefix(3);
     }
+    return values;
+}
+
+TFormValues TTextFormReader::Read(std::string_view text, const TCodePage& codePage,
+                                  const std::string& fileName, const TOptions& options) {
+    TFormValues values = Start(text, codePage);
     // Binary blocks, two digits a byte, are most of a large form's text.
     values.Pool.reserve(text.size() / 2);
     // An item takes at least a few bytes of text; a larger guess costs only address space.
     if (options.LendText) values.Items.reserve(text.size() / 8);
-    TTextFormReader reader(text, codePage, fileName, options, values);
-    reader.SkipBlanks();
-    reader.ReadObject(0);
-    reader.SkipBlanks();
-    if (reader.FP != reader.FEnd) reader.Expected("nothing after the last \"end\"", reader.FP);
+    TTextFormReader(text, codePage, fileName, options, values, nullptr).ReadForm();
     return values;
+}
+
+void TTextFormReader::Read(std::string_view text, const TCodePage& codePage,
+                           const std::string& fileName, const TOptions& options,
+                           TConsumer& consumer) {
+    TFormValues values = Start(text, codePage);
+    TTextFormReader reader(text, codePage, fileName, options, values, &consumer);
+    reader.ReadForm();
+    reader.Drain(true);
+}
+
+void TTextFormReader::ReadForm() {
+    SkipBlanks();
+    ReadObject(0);
+    SkipBlanks();
+    if (FP != FEnd) Expected("nothing after the last \"end\"", FP);
 }
 
 TTextFormReader::TTextFormReader(std::string_view text, const TCodePage& codePage,
                                  const std::string& fileName, const TOptions& options,
-                                 TFormValues& values)
+                                 TFormValues& values, TConsumer* consumer)
     : FBegin(text.data()), FP(text.data()), FEnd(text.data() + text.size()), FCodePage(codePage),
-      FFileName(fileName), FOptions(options), FValues(values) {
+      FFileName(fileName), FOptions(options), FValues(values), FConsumer(consumer) {
     if (options.UniqueComponentNames) FNames = std::make_unique<TComponentNames>();
+}
+
+// Between values, where no item is still being built. Batches of some hundred items keep the
+// consumer's calls few and the memory small.
+void TTextFormReader::Drain(bool all) {
+    if (!FConsumer || FValues.Items.empty()) return;
+    if (!all && FValues.Items.size() < 256 && FValues.Pool.size() < 65536) return;
+    FConsumer->Take(FValues);
+    FValues.Items.clear();
+    FValues.Pool.clear();
 }
 
 void TTextFormReader::SkipBlanks() {
@@ -184,6 +211,7 @@ void TTextFormReader::CheckName(const TFormItem& object, const char* at) {
 }
 
 bool TTextFormReader::ReadProperty(int depth) {
+    Drain();
     SkipBlanks();
     const char* at = FP;
     const std::string_view name = QualifiedName();
@@ -415,6 +443,7 @@ void TTextFormReader::ReadList(int depth) {
         SkipBlanks();
         if (FP == FEnd) Expected("a value or \")\"", FP);
         if (*FP == ')') break;
+        Drain();
         ReadValue(depth);
     }
     ++FP;
@@ -478,6 +507,7 @@ void TTextFormReader::ReadCollection(int depth) {
             if (IsEndKeyword(name)) break;
             if (name.empty() || HeaderKeywordFlags(name) >= 0)
                 Expected("a property or \"end\"", at);
+            Drain();
             AddName(TFormItemKind::Property, name);
             Expect('=');
             SkipBlanks();
@@ -493,24 +523,39 @@ void TTextFormReader::ReadCollection(int depth) {
 void TTextFormReader::ReadBinary() {
     ++FP;
     FValues.Add(TFormItemKind::Binary);
+    const std::size_t item = FValues.Items.size() - 1;
     std::string& pool = FValues.Pool;
     const std::size_t start = pool.size();
-    // Decoded straight into the pool, which is grown once to what the block can hold.
-    const char* close =
-        static_cast<const char*>(std::memchr(FP, '}', static_cast<std::size_t>(FEnd - FP)));
-    pool.resize(start + static_cast<std::size_t>((close ? close : FEnd) - FP) / 2);
-    std::size_t size = start;
+    // Decoded straight into the pool, which is grown once to what the block can hold; for a
+    // consumer into a piece of its own, handed over whenever it is full.
+    char piece[4096];
+    char* out = piece;
+    std::size_t room = sizeof piece;
+    if (!FConsumer) {
+        const char* close =
+            static_cast<const char*>(std::memchr(FP, '}', static_cast<std::size_t>(FEnd - FP)));
+        room = static_cast<std::size_t>((close ? close : FEnd) - FP) / 2;
+        pool.resize(start + room);
+        out = pool.data() + start;
+    }
+    std::size_t size = 0;
     for (;;) {
         SkipBlanks();
         if (FP == FEnd) {
-            pool.resize(size);
+            if (!FConsumer) pool.resize(start + size);
             Expected("hexadecimal digits or \"}\"", FP);
         }
         if (*FP == '}') break;
         const char* run = FP;
-        const std::size_t decoded = DecodeHex(FP, FEnd, pool.data() + size);
-        size += decoded;
-        FP += 2 * decoded;
+        for (;;) {
+            const std::size_t most = std::min(room - size, static_cast<std::size_t>(FEnd - FP) / 2);
+            const std::size_t decoded = DecodeHex(FP, FP + 2 * most, out + size);
+            size += decoded;
+            FP += 2 * decoded;
+            if (!FConsumer || size < room) break;
+            FConsumer->BlockBytes(item, {piece, size});
+            size = 0;
+        }
         if (FP != FEnd && HexOf(*FP) >= 0) {
             if (FP + 1 == FEnd || HexOf(FP[1]) < 0) {
                 ++FP;
@@ -522,8 +567,12 @@ void TTextFormReader::ReadBinary() {
             Expected("hexadecimal digits or \"}\"", run);
     }
     ++FP;
-    pool.resize(size);
-    FValues.SetPooled(FValues.Items.back(), start, size - start);
+    if (FConsumer) {
+        if (size > 0) FConsumer->BlockBytes(item, {piece, size});
+        return;
+    }
+    pool.resize(start + size);
+    FValues.SetPooled(FValues.Items.back(), start, size);
 }
 
 std::string TTextFormReader::Found(const char* at) const {

@@ -35,16 +35,41 @@ public:
         bool LendText = false;
     };
 
+    // Takes the items as they are read, a batch at a time, instead of one value sequence at
+    // the end: a check compares them while the text is read and keeps none of them.
+    class TConsumer {
+    public:
+        // The items read since the last call, in Values (Items and Pool; its other fields as
+        // Read would set them), which are emptied after the call. A batch holds a property with
+        // its value and a set whole; a binary block's item holds none of its bytes.
+        virtual void Take(TFormValues& values) = 0;
+        // The bytes of the binary block that Item of the coming batch is, in pieces as they are
+        // decoded.
+        virtual void BlockBytes(std::size_t item, std::string_view bytes) = 0;
+
+    protected:
+        ~TConsumer() = default;
+    };
+
     // The whole text of one form. FileName only names the file in error messages (may be
     // empty). Raises ETextFormError naming the line and column of the first fault.
     static TFormValues Read(std::string_view text, const TCodePage& codePage,
                             const std::string& fileName = {});
     static TFormValues Read(std::string_view text, const TCodePage& codePage,
                             const std::string& fileName, const TOptions& options);
+    // The same, the items handed to Consumer as they are read; the same errors, raised after
+    // the items before the fault have been handed over.
+    static void Read(std::string_view text, const TCodePage& codePage, const std::string& fileName,
+                     const TOptions& options, TConsumer& consumer);
 
 private:
     TTextFormReader(std::string_view text, const TCodePage& codePage, const std::string& fileName,
-                    const TOptions& options, TFormValues& values);
+                    const TOptions& options, TFormValues& values, TConsumer* consumer);
+
+    static TFormValues Start(std::string_view& text, const TCodePage& codePage);
+    void ReadForm();
+    // Hands the items read so far to the consumer, when there is one and they are enough.
+    void Drain(bool all = false);
 
     void ReadObject(int depth);
     bool ReadProperty(int depth); // false at "end"
@@ -89,6 +114,7 @@ private:
     const std::string& FFileName;
     const TOptions& FOptions;
     TFormValues& FValues;
+    TConsumer* FConsumer;
     std::unique_ptr<TComponentNames> FNames; // with UniqueComponentNames
 };
 
