@@ -4,14 +4,12 @@
 
 namespace vesk {
 
-TFormValues TBinaryFormReader::Read(TStream& input, const TCodePage& codePage, bool borrow,
-                                    std::size_t expectedItems) {
+TFormValues TBinaryFormReader::Read(TStream& input, const TCodePage& codePage, bool borrow) {
     SkipResourceHeader(input);
     TFormStreamReader reader(input);
     TFormValues values;
     values.Origin = TFormOrigin::Binary;
     values.CodePage = codePage.Number();
-    values.Items.reserve(expectedItems);
     TBinaryFormReader visitor(values, borrow);
     TFormWalker<TBinaryFormReader>(reader, visitor).WalkForm();
     return values;

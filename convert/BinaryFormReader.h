@@ -17,9 +17,7 @@ public:
     // converter's errors ("Invalid stream format", "Stream read error", ...). With borrow set
     // and an Input that lends its memory (TMemoryStream), strings and binary blocks are not
     // copied but point into Input (TFormValues::Lend): the values must then not outlive Input.
-    // ExpectedItems, when known, is room made for the items at once.
-    static TFormValues Read(TStream& input, const TCodePage& codePage, bool borrow = false,
-                            std::size_t expectedItems = 0);
+    static TFormValues Read(TStream& input, const TCodePage& codePage, bool borrow = false);
 
     // For a walk of one's own (TVisitorPair): Values gets the items, its Origin and CodePage
     // set by the caller.

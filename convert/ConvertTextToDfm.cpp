@@ -1,10 +1,9 @@
 #include "ConvertTextToDfm.h"
 
-#include "BinaryFormReader.h"
 #include "BinaryFormWriter.h"
 #include "FileReplacement.h"
-#include "FormComparer.h"
 #include "MemoryStream.h"
+#include "ReadBackCheck.h"
 #include "TextFormReader.h"
 
 #include <algorithm>
@@ -26,16 +25,12 @@ std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
     std::string binary = TBinaryFormWriter::Write(values);
     if (!verify) return binary;
 
-    // What goes to disk, read back as the IDE would read it: a sequence of its own (its strings
-    // and blocks lent from the binary), compared with the text's.
+    // What goes to disk, read back as the IDE would read it and compared with the text's values
+    // as it is read.
     TMemoryStream written(std::move(binary));
-    {
-        const TFormValues readBack = TBinaryFormReader::Read(
-            written, TCodePage::Get(values.CodePage), true, values.Items.size());
-        if (const auto difference = TFormComparer::Compare(values, readBack))
-            throw Exception("The binary form differs from the text at " + difference->Path + ": " +
-                            difference->ValueA + " was written as " + difference->ValueB);
-    }
+    if (const auto difference = TReadBackCheck::Compare(values, written))
+        throw Exception("The binary form differs from the text at " + difference->Path + ": " +
+                        difference->ValueA + " was written as " + difference->ValueB);
     return written.TakeBytes();
 }
 

@@ -1,18 +1,19 @@
 // libFuzzer target: the text form reader over arbitrary bytes. The first byte picks the code
 // page (1252, 949 or 932 by its value modulo 3), the string mode of convert --to-binary (bytes,
-// unicode or utf8 by its value divided by 3, modulo 3) and whether component names are checked
+// unicode or utf8 by its value divided by 3, modulo 3), whether component names are checked
 // (its value divided by 9, modulo 2) and whether the values are lent the text (divided by 18,
-// modulo 2; they must then equal the values read without); the rest is the text. Only the reader's
-// own error (ETextFormError) is expected. What reads must compare equal to itself and its strings
-// must decode; its binary form, where the binary form can hold it, must read back as the same form.
-// Anything else (a crash, a sanitizer report, another exception, a hang or a memory blow-up) is
-// a finding.
+// modulo 2; they must then equal the values read without); the rest is the text. Only the
+// reader's own error (ETextFormError) is expected. What reads must compare equal to itself and
+// its strings must decode; its binary form, where the binary form can hold it, must read back
+// as the same form, whole and as the read-back check compares it. Anything else (a crash, a
+// sanitizer report, another exception, a hang or a memory blow-up) is a finding.
 #include "BinaryFormReader.h"
 #include "BinaryFormWriter.h"
 #include "CodePage.h"
 #include "Exceptions.h"
 #include "FormComparer.h"
 #include "MemoryStream.h"
+#include "ReadBackCheck.h"
 #include "TextFormReader.h"
 
 #include <cstddef>
@@ -55,9 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const vesk::Exception&) {
         return 0;
     }
-    vesk::TMemoryStream written(std::move(binary));
+    // Read back whole and compared, and compared as it is read: the two must agree.
+    vesk::TMemoryStream written(binary);
     const vesk::TFormValues back =
-        vesk::TBinaryFormReader::Read(written, codePage, options.LendText, values.Items.size());
+        vesk::TBinaryFormReader::Read(written, codePage, options.LendText);
     if (vesk::TFormComparer::Compare(values, back)) __builtin_trap();
+    vesk::TMemoryStream again(std::move(binary));
+    if (vesk::TReadBackCheck::Compare(values, again)) __builtin_trap();
     return 0;
 }
