@@ -1,7 +1,8 @@
 // bench_to_binary_cli: "veskdfm convert --to-binary" of a large string-heavy text form (the
 // generator's form of Korean memo lines in code page 949, as "veskdfm cat" writes it), each run
 // a process of its own on a fresh copy of the text, measured by the kernel: processor time
-// (user and system) and peak resident memory (ru_maxrss). With --baseline another build runs
+// (user and system) and peak resident memory (ru_maxrss, which counts what this program holds
+// when it starts one, so it holds little). With --baseline another build runs
 // in the same rounds, the two taking turns, and the medians of the rounds' ratios are printed;
 // the two builds' binaries must come out byte for byte the same.
 //
@@ -82,7 +83,7 @@ struct TBuild {
     std::string Name;
     std::string Program;
     std::vector<TUsage> Runs = {};
-    std::string Binary = {};
+    fs::path Binary = {}; // its first run's output
 };
 
 } // namespace
@@ -136,14 +137,15 @@ int main(int argc, char** argv) {
                 fs::copy_file(text, work, fs::copy_options::overwrite_existing);
                 build.Runs.push_back(Run({build.Program, "convert", "-q", "--to-binary",
                                           "--codepage", "949", work.string()}));
-                if (build.Binary.empty()) build.Binary = ReadFile(work);
+                if (build.Binary.empty()) {
+                    build.Binary = scratch / ("out-" + std::to_string(&build - builds.data()));
+                    fs::copy_file(work, build.Binary);
+                }
                 std::fprintf(stderr, "round %d  %-10s processor %.3f s, peak %.1f MB\n", round + 1,
                              build.Name.c_str(), build.Runs.back().Cpu,
                              build.Runs.back().PeakBytes / 1e6);
             }
         }
-        fs::remove_all(scratch);
-
         std::printf("text of %.1f MB, medians of %d rounds:\n", textBytes / 1e6, settings.Rounds);
         for (const TBuild& build : builds) {
             std::vector<double> cpu, peak;
@@ -162,12 +164,12 @@ int main(int argc, char** argv) {
                                  builds[0].Runs[static_cast<std::size_t>(r)].Cpu);
             std::printf("processor time: %.2f x less than the baseline's (median of the rounds)\n",
                         Median(ratios));
-            if (builds[0].Binary != builds[1].Binary) {
-                std::printf("the two builds' binary forms differ\n");
-                return 1;
-            }
-            std::printf("both builds wrote the same binary form\n");
+            const bool same = ReadFile(builds[0].Binary) == ReadFile(builds[1].Binary);
+            std::printf(same ? "both builds wrote the same binary form\n"
+                             : "the two builds' binary forms differ\n");
+            if (!same) return 1;
         }
+        fs::remove_all(scratch);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_to_binary_cli: %s\n", e.what());

@@ -35,70 +35,76 @@ void AppendDecoded(std::u16string& units, std::string_view bytes, const TCodePag
 } // namespace
 
 void TBinaryFormWriter::ResolveStrings(TFormValues& values, TStringMode strings) {
-    const TCodePage& codePage = TCodePage::Get(values.CodePage);
-    const bool escapedBytes = strings == TStringMode::Bytes;
-    std::string bytes, run;
-    std::u16string units;
+    TStringResolver resolver{TCodePage::Get(values.CodePage), strings == TStringMode::Bytes,
+                             values.Utf8};
     for (TFormItem& item : values.Items) {
         if (item.Kind != Kind::String || item.StringForm() != TStringForm::Quoted) continue;
-        // Each string as UTF-16 units and, as long as the code page holds every character, as
-        // bytes of the code page. Escaped bytes and raw runs join Bytes as they are and reach
-        // Units decoded together, so that two escapes of a double-byte character make one;
-        // characters join Units and reach Bytes encoded. At most one side has some pending.
-        bytes.clear();
-        units.clear();
-        bool fits = true;
-        std::size_t undecoded = 0; // bytes from here on are not yet in Units
-        std::size_t unencoded = 0; // units from here on are not yet in Bytes
-        const auto decodeBytes = [&] {
-            if (undecoded == bytes.size()) return;
-            AppendDecoded(units, std::string_view(bytes).substr(undecoded), codePage);
-            undecoded = bytes.size();
-            unencoded = units.size();
-        };
-        const auto encodeUnits = [&] {
-            if (unencoded == units.size()) return;
-            // Once a character does not fit, the bytes are not used.
-            if (fits)
-                fits =
-                    codePage.TryEncodeAppend(std::u16string_view(units).substr(unencoded), bytes);
-            unencoded = units.size();
-            undecoded = bytes.size();
-        };
-        TQuotedPiece piece;
-        for (TQuotedPieces pieces(values.Bytes(item)); pieces.Next(piece);) {
-            if (piece.Escape ? piece.Value < 256 && escapedBytes : escapedBytes && !values.Utf8) {
-                encodeUnits();
-                if (piece.Escape)
-                    bytes += static_cast<char>(piece.Value);
-                else
-                    AppendRun(bytes, piece.Run);
-                continue;
-            }
-            decodeBytes();
-            if (piece.Escape) {
-                units += static_cast<char16_t>(piece.Value);
-                continue;
-            }
-            run.clear();
-            AppendRun(run, piece.Run);
-            if (values.Utf8)
-                units += Utf8ToUtf16(run);
-            else
-                AppendDecoded(units, run, codePage);
-        }
-        decodeBytes();
-        encodeUnits();
+        // Units are wanted only where the code page lacks a character: then a second pass.
+        const std::string_view quoted = values.Bytes(item);
+        const bool fits = resolver.Resolve(quoted, false);
+        if (!fits) resolver.Resolve(quoted, true);
         const std::size_t offset = values.Pool.size();
         if (fits) {
             item.SetStringForm(TStringForm::Bytes);
-            values.Pool += bytes;
+            values.Pool += resolver.Bytes;
         } else {
             item.SetStringForm(TStringForm::Utf16);
-            values.Pool.append(reinterpret_cast<const char*>(units.data()), units.size() * 2);
+            values.Pool.append(reinterpret_cast<const char*>(resolver.Units.data()),
+                               resolver.Units.size() * 2);
         }
         values.SetPooled(item, offset, values.Pool.size() - offset);
     }
+}
+
+// Escaped bytes and raw runs join Bytes as they are and reach Units decoded together, so that
+// two escapes of a double-byte character make one; characters join Units and reach Bytes
+// encoded. At most one side has some pending at a time.
+bool TBinaryFormWriter::TStringResolver::Resolve(std::string_view quoted, bool wantUnits) {
+    Bytes.clear();
+    Units.clear();
+    bool fits = true;
+    std::size_t undecoded = 0; // bytes from here on are not yet in Units
+    std::size_t unencoded = 0; // units from here on are not yet in Bytes
+    const auto decodeBytes = [&] {
+        if (undecoded == Bytes.size()) return;
+        if (wantUnits) AppendDecoded(Units, std::string_view(Bytes).substr(undecoded), CodePage);
+        undecoded = Bytes.size();
+        unencoded = Units.size();
+    };
+    const auto encodeUnits = [&] {
+        if (unencoded == Units.size()) return;
+        // Once a character does not fit, the bytes are not used.
+        if (fits)
+            fits = CodePage.TryEncodeAppend(std::u16string_view(Units).substr(unencoded), Bytes);
+        if (!wantUnits) Units.clear();
+        unencoded = Units.size();
+        undecoded = Bytes.size();
+    };
+    TQuotedPiece piece;
+    for (TQuotedPieces pieces(quoted); pieces.Next(piece) && (fits || wantUnits);) {
+        if (piece.Escape ? piece.Value < 256 && EscapedBytes : EscapedBytes && !Utf8) {
+            encodeUnits();
+            if (piece.Escape)
+                Bytes += static_cast<char>(piece.Value);
+            else
+                AppendRun(Bytes, piece.Run);
+            continue;
+        }
+        decodeBytes();
+        if (piece.Escape) {
+            Units += static_cast<char16_t>(piece.Value);
+            continue;
+        }
+        Run.clear();
+        AppendRun(Run, piece.Run);
+        if (Utf8)
+            Units += Utf8ToUtf16(Run);
+        else
+            AppendDecoded(Units, Run, CodePage);
+    }
+    decodeBytes();
+    encodeUnits();
+    return fits;
 }
 
 std::string TBinaryFormWriter::Write(const TFormValues& values) {

@@ -109,8 +109,10 @@ void TTextFormReader::Drain(bool all) {
 }
 
 void TTextFormReader::SkipBlanks() {
-    while (FP != FEnd && ClassOf(*FP) == cBlank)
-        ++FP;
+    const char* p = FP;
+    while (p != FEnd && ClassOf(*p) == cBlank)
+        ++p;
+    FP = p;
 }
 
 void TTextFormReader::Expect(char c) {
@@ -368,17 +370,20 @@ void TTextFormReader::ReadString() {
     for (;;) {
         const char* at = FP;
         if (*FP == '\'') {
-            for (++FP;; ++FP) {
-                if (FP == FEnd || *FP == '\r' || *FP == '\n') Fail(at, "unterminated string");
-                if (*FP == '\0') Fail(FP, "a NUL byte inside a string (write it as #0)");
-                if (*FP != '\'') continue;
-                if (FP + 1 != FEnd && FP[1] == '\'') {
-                    ++FP;
+            // A local cursor: stores through the member would be redone for every byte.
+            const char* p = FP + 1;
+            for (;; ++p) {
+                if (p == FEnd || *p == '\r' || *p == '\n') Fail(at, "unterminated string");
+                if (*p == '\0') Fail(p, "a NUL byte inside a string (write it as #0)");
+                if (*p != '\'') continue;
+                if (p + 1 != FEnd && p[1] == '\'') {
+                    ++p;
                     continue;
                 }
-                ++FP;
+                ++p;
                 break;
             }
+            FP = p;
             std::string_view run(at, static_cast<std::size_t>(FP - at));
             if (FValues.Utf8 && !IsAscii(run) && !IsWellFormedUtf8(run))
                 Fail(at, "the string is not well-formed UTF-8");
@@ -397,13 +402,15 @@ void TTextFormReader::ReadString() {
             if (hex) ++FP;
             const char* digits = FP;
             std::uint32_t value = 0;
+            const char* p = FP;
             if (hex) {
-                for (; FP != FEnd && HexOf(*FP) >= 0; ++FP)
-                    if (value <= 0xFFFF) value = value * 16 + static_cast<unsigned>(HexOf(*FP));
+                for (; p != FEnd && HexOf(*p) >= 0; ++p)
+                    if (value <= 0xFFFF) value = value * 16 + static_cast<unsigned>(HexOf(*p));
             } else {
-                for (; FP != FEnd && (ClassOf(*FP) & cDigit); ++FP)
-                    if (value <= 0xFFFF) value = value * 10 + static_cast<unsigned>(*FP - '0');
+                for (; p != FEnd && (ClassOf(*p) & cDigit); ++p)
+                    if (value <= 0xFFFF) value = value * 10 + static_cast<unsigned>(*p - '0');
             }
+            FP = p;
             if (FP == digits) Fail(at, "\"#\" without a character code");
             if (value > 0xFFFF)
                 Fail(at,
