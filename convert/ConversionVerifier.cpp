@@ -31,7 +31,7 @@ public:
     TComparingConsumer(const TFormValues& expected, bool byteEscapes)
         : FComparer(expected), FByteEscapes(byteEscapes) {}
 
-    void Take(TFormValues& values) override {
+    void Take(TFormValues& values, std::size_t) override {
         if (FDifference) return;
         values.ByteEscapes = FByteEscapes;
         FDifference = FComparer.Feed(values);

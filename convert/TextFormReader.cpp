@@ -103,7 +103,7 @@ TTextFormReader::TTextFormReader(std::string_view text, const TCodePage& codePag
 void TTextFormReader::Drain(bool all) {
     if (!FConsumer || FValues.Items.empty()) return;
     if (!all && FValues.Items.size() < 256 && FValues.Pool.size() < 65536) return;
-    FConsumer->Take(FValues);
+    FConsumer->Take(FValues, static_cast<std::size_t>(FP - FBegin));
     FValues.Items.clear();
     FValues.Pool.clear();
 }

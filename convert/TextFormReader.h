@@ -41,8 +41,10 @@ public:
     public:
         // The items read since the last call, in Values (Items and Pool; its other fields as
         // Read would set them), which are emptied after the call. A batch holds a property with
-        // its value and a set whole; a binary block's item holds none of its bytes.
-        virtual void Take(TFormValues& values) = 0;
+        // its value and a set whole; a binary block's item holds none of its bytes. Done: how
+        // many bytes of the text (past a byte-order mark) lie behind the batch; the reader
+        // looks at them again only to place a fault by line and column.
+        virtual void Take(TFormValues& values, std::size_t done) = 0;
         // The bytes of the binary block that Item of the coming batch is, in pieces as they are
         // decoded.
         virtual void BlockBytes(std::size_t item, std::string_view bytes) = 0;

@@ -5,8 +5,11 @@
 // modulo 2; they must then equal the values read without); the rest is the text. Only the
 // reader's own error (ETextFormError) is expected. What reads must compare equal to itself and
 // its strings must decode; its binary form, where the binary form can hold it, must read back
-// as the same form, whole and as the read-back check compares it. Anything else (a crash, a
-// sanitizer report, another exception, a hang or a memory blow-up) is a finding.
+// as the same form, whole and as the read-back check compares it. The reader that hands its
+// items over in batches (as the conversion check reads) must give the same items or the same
+// error, and the comparison fed with those batches must find them equal to the whole sequence.
+// Anything else (a crash, a sanitizer report, another exception, a hang or a memory blow-up)
+// is a finding.
 #include "BinaryFormReader.h"
 #include "BinaryFormWriter.h"
 #include "CodePage.h"
@@ -18,7 +21,89 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The kinds of item that a text gives bytes: the others keep their value in Int.
+bool HasBytes(vesk::TFormItemKind kind) {
+    using Kind = vesk::TFormItemKind;
+    return kind == Kind::Object || kind == Kind::Property || kind == Kind::Ident ||
+           kind == Kind::Member || kind == Kind::String || kind == Kind::Binary ||
+           kind == Kind::Float;
+}
+
+// Puts the batches back together into one sequence and feeds them to a comparison with the
+// whole sequence as they come.
+class TGathering final : public vesk::TTextFormReader::TConsumer {
+public:
+    explicit TGathering(const vesk::TFormValues* whole) {
+        if (whole) FComparer.emplace(*whole);
+    }
+    vesk::TFormValues All;
+    bool Differs = false;
+
+    void Take(vesk::TFormValues& values, std::size_t done) override {
+        if (done < FDone || (FBatches++ == 0 && !values.Items.empty() &&
+                             values.Items.front().Kind != vesk::TFormItemKind::Object))
+            __builtin_trap();
+        FDone = done;
+        All.Utf8 = values.Utf8;
+        if (FComparer && !Differs && FComparer->Feed(values)) Differs = true;
+        for (std::size_t k = 0; k < values.Items.size(); ++k) {
+            const vesk::TFormItem& x = values.Items[k];
+            std::string block;
+            if (x.Kind == vesk::TFormItemKind::Binary) {
+                if (!values.Bytes(x).empty()) __builtin_trap(); // its bytes come as pieces only
+                for (const auto& [of, bytes] : FPieces)
+                    if (of == k) block += bytes;
+            }
+            if (!HasBytes(x.Kind)) {
+                All.Items.push_back(x);
+                continue;
+            }
+            vesk::TFormItem& y =
+                All.Add(x.Kind, x.Kind == vesk::TFormItemKind::Binary ? block : values.Bytes(x));
+            y.ValueType = x.ValueType;
+            y.Sub = x.Sub;
+            if (x.Kind == vesk::TFormItemKind::Object) {
+                All.SetName2(y, values.Name2(x));
+                All.SetChildPos(y, values.ChildPos(x));
+            }
+        }
+        FPieces.clear();
+    }
+    void BlockBytes(std::size_t item, std::string_view bytes) override {
+        if (bytes.empty() || bytes.size() > 4096) __builtin_trap();
+        if (FComparer) FComparer->BlockBytes(item, bytes);
+        FPieces.emplace_back(item, std::string(bytes));
+    }
+    bool DiffersAtTheEnd() { return Differs || (FComparer && FComparer->Finish()); }
+
+private:
+    std::optional<vesk::TFormComparer> FComparer;
+    std::vector<std::pair<std::size_t, std::string>> FPieces;
+    std::size_t FDone = 0;
+    int FBatches = 0;
+};
+
+bool SameItems(const vesk::TFormValues& a, const vesk::TFormValues& b) {
+    if (a.Items.size() != b.Items.size() || a.Utf8 != b.Utf8) return false;
+    for (std::size_t k = 0; k < a.Items.size(); ++k) {
+        const vesk::TFormItem &x = a.Items[k], &y = b.Items[k];
+        if (x.Kind != y.Kind || x.ValueType != y.ValueType || x.Sub != y.Sub ||
+            (!HasBytes(x.Kind) && x.Int != y.Int) || a.ChildPos(x) != b.ChildPos(y) ||
+            a.Bytes(x) != b.Bytes(y) || a.Name2(x) != b.Name2(y))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
@@ -33,11 +118,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.LendText = data[0] / 18 % 2 != 0;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     vesk::TFormValues values;
+    std::string error;
     try {
         values = vesk::TTextFormReader::Read(text, codePage, "fuzz", options);
-    } catch (const vesk::ETextFormError&) {
-        return 0;
+    } catch (const vesk::ETextFormError& e) {
+        error = e.Message();
     }
+    TGathering batches(error.empty() ? &values : nullptr);
+    try {
+        vesk::TTextFormReader::Read(text, codePage, "fuzz", options, batches);
+        if (!error.empty()) __builtin_trap();
+    } catch (const vesk::ETextFormError& e) {
+        if (e.Message() != error) __builtin_trap();
+    }
+    if (!error.empty()) return 0;
+    if (!SameItems(values, batches.All) || batches.DiffersAtTheEnd()) __builtin_trap();
     if (vesk::TFormComparer::Compare(values, values)) __builtin_trap();
     if (options.LendText) {
         vesk::TTextFormReader::TOptions copying = options;
