@@ -1,11 +1,13 @@
 #include "ConvertTextToDfm.h"
 
-#include "BinaryFormReader.h"
 #include "BinaryFormWriter.h"
 #include "FileReplacement.h"
-#include "FormComparer.h"
 #include "MemoryStream.h"
+#include "ReadBackCheck.h"
 #include "TextFormReader.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace vesk {
 
@@ -14,6 +16,8 @@ std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
     // Set members as the string mode's writer writes them (see TConversionVerifier).
     TTextFormReader::TOptions readOptions;
     readOptions.Utf8SetMembers = options.Strings != TStringMode::Bytes;
+    // The text outlives the values, so they point into it rather than copy it.
+    readOptions.LendText = true;
     TFormValues values = options.ReadValues([&](const TCodePage& codePage) {
         return TTextFormReader::Read(text, codePage, fileName, readOptions);
     });
@@ -21,12 +25,13 @@ std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
     std::string binary = TBinaryFormWriter::Write(values);
     if (!verify) return binary;
 
-    TMemoryStream written(binary);
-    const TFormValues readBack = TBinaryFormReader::Read(written, TCodePage::Get(values.CodePage));
-    if (const auto difference = TFormComparer::Compare(values, readBack))
+    // What goes to disk, read back as the IDE would read it and compared with the text's values
+    // as it is read.
+    TMemoryStream written(std::move(binary));
+    if (const auto difference = TReadBackCheck::Compare(values, written))
         throw Exception("The binary form differs from the text at " + difference->Path + ": " +
                         difference->ValueA + " was written as " + difference->ValueB);
-    return binary;
+    return written.TakeBytes();
 }
 
 TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool backup,
@@ -38,10 +43,23 @@ TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool back
     file.SetFolderSyncs(folderSyncs);
     const TDfmFormat format = DetectDfmFormat(file.Source());
     if (format != dfText && format != dfUTF8Text) return format;
-    std::string text;
-    char buffer[65536];
-    while (const std::size_t n = file.Source().Read(buffer, sizeof buffer))
-        text.append(buffer, n);
+    // Read straight into a buffer of the file's size, left unfilled until the file fills it;
+    // a file that has grown since it was measured is read to its end.
+    const std::size_t expected =
+        static_cast<std::size_t>(std::max<std::int64_t>(file.Source().Size(), 0));
+    const auto buffer = std::make_unique_for_overwrite<char[]>(expected);
+    std::size_t size = 0;
+    while (size < expected)
+        if (const std::size_t n = file.Source().Read(buffer.get() + size, expected - size))
+            size += n;
+        else
+            break;
+    std::string grown;
+    char piece[65536];
+    while (const std::size_t n = file.Source().Read(piece, sizeof piece))
+        grown.append(piece, n);
+    if (!grown.empty()) grown.insert(0, buffer.get(), size);
+    const std::string_view text = grown.empty() ? std::string_view(buffer.get(), size) : grown;
     // A read that fails ends like the file's end; the size tells them apart.
     if (static_cast<std::int64_t>(text.size()) != file.Source().Size())
         throw EReadError("Stream read error");

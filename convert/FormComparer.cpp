@@ -300,7 +300,7 @@ std::string Describe(const TFormValues& values, std::size_t k, std::size_t binar
         text += ' ';
         if (!values.Name2(item).empty()) text += std::string(values.Name2(item)) + ": ";
         text += values.Name(item);
-        if (item.Flags() & ffChildPos) text += " [" + std::to_string(item.ChildPos) + "]";
+        if (item.Flags() & ffChildPos) text += " [" + std::to_string(values.ChildPos(item)) + "]";
         return text;
     }
     case Kind::Property:
@@ -560,7 +560,7 @@ std::optional<TFormDifference> TFormComparer::Step(const TFormValues& b, bool en
         case Kind::Object:
             equal = a.Name(x) == b.Name(y) && a.Name2(x) == b.Name2(y) &&
                     HeaderOf(x) == HeaderOf(y) &&
-                    (!(x.Flags() & ffChildPos) || x.ChildPos == y.ChildPos);
+                    (!(x.Flags() & ffChildPos) || a.ChildPos(x) == b.ChildPos(y));
             break;
         case Kind::Property:
         case Kind::Member:

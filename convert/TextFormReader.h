@@ -30,6 +30,9 @@ public:
         bool Utf8SetMembers = true;
         // Refuse a component whose name another component of its owner has (TComponentNames).
         bool UniqueComponentNames = false;
+        // Names, literals and strings that the text holds as the values keep them point into
+        // the text instead of being copied (TFormValues::Lend): the values must not outlive it.
+        bool LendText = false;
     };
 
     // Takes the items as they are read, a batch at a time, instead of one value sequence at
@@ -92,6 +95,10 @@ private:
     }
     std::string_view QualifiedName();
     void AddName(TFormItemKind kind, std::string_view raw, bool codePageOnly = false);
+    // Bytes of the text itself: lent with LendText, else copied.
+    TFormItem& AddText(TFormItemKind kind, std::string_view bytes) {
+        return FOptions.LendText ? FValues.Lend(kind, bytes) : FValues.Add(kind, bytes);
+    }
     std::string NameText(std::string_view raw, const char* at, bool codePageOnly);
     void CheckDepth(int depth, const char* at);
     void CheckName(const TFormItem& object, const char* at);
