@@ -28,15 +28,18 @@ std::string Quote(std::string_view name) {
 // reported as such wherever the difference lies.
 class TComparingConsumer final : public TTextFormReader::TConsumer {
 public:
-    TComparingConsumer(const TFormValues& expected, bool byteEscapes)
-        : FComparer(expected), FByteEscapes(byteEscapes) {}
+    TComparingConsumer(const TFormValues& expected, bool byteEscapes,
+                       const std::function<void(std::size_t)>& done, std::size_t mark)
+        : FComparer(expected), FByteEscapes(byteEscapes), FDone(done), FMark(mark) {}
 
-    void Take(TFormValues& values, std::size_t) override {
+    void Take(TFormValues& values, std::size_t done) override {
+        if (FDone) FDone(FMark + done);
         if (FDifference) return;
         values.ByteEscapes = FByteEscapes;
         FDifference = FComparer.Feed(values);
     }
-    void BlockBytes(std::size_t item, std::string_view bytes) override {
+    void BlockBytes(std::size_t item, std::string_view bytes, std::size_t done) override {
+        if (FDone) FDone(FMark + done);
         if (!FDifference) FComparer.BlockBytes(item, bytes);
     }
     std::optional<TFormDifference> Difference() {
@@ -47,6 +50,8 @@ public:
 private:
     TFormComparer FComparer;
     bool FByteEscapes;
+    const std::function<void(std::size_t)>& FDone;
+    std::size_t FMark; // the byte-order mark's bytes in front of what the reader counts
     std::optional<TFormDifference> FDifference;
 };
 
@@ -115,14 +120,16 @@ void TConversionVerifier::Verify(TStream& binary, std::string_view text, const T
 
 void TConversionVerifier::Verify(const TFormValues& expected, std::string_view text,
                                  const TCodePage& codePage, const std::string& fileName,
-                                 TStringMode strings) {
+                                 TStringMode strings,
+                                 const std::function<void(std::size_t)>& done) {
     const std::string prefix = "Cannot convert file \"" + fileName + "\": ";
     // The utf8 mode writes set members in UTF-8, the unicode mode too behind the byte-order mark.
     const bool utf8SetMembers = strings == TStringMode::Utf8 || (strings == TStringMode::Unicode &&
                                                                  text.starts_with("\xEF\xBB\xBF"));
     if (const auto reason = UnwritableName(expected, utf8SetMembers))
         throw EVerifyError(prefix + "the text form cannot hold this form: " + *reason);
-    TComparingConsumer compare(expected, strings == TStringMode::Bytes);
+    TComparingConsumer compare(expected, strings == TStringMode::Bytes, done,
+                               text.starts_with("\xEF\xBB\xBF") ? 3 : 0);
     try {
         TTextFormReader::TOptions options;
         options.Utf8SetMembers = strings != TStringMode::Bytes;

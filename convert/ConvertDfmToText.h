@@ -76,6 +76,23 @@ TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage, TStringMode
                           TFormValues* values);
 TDfmText ConvertDfmToText(TStream& input, const TTextOptions& options, TFormValues* values);
 
+// Where a conversion writes its text in pieces as it is made: Put as a text sink; Restart
+// throws away what was put, to begin again.
+class TTextOutput : public TTextSink {
+public:
+    virtual void Restart() = 0;
+
+protected:
+    ~TTextOutput() = default;
+};
+
+// The same written to Output in pieces of about a mebibyte as they are made, the byte-order
+// mark first when the text needs one; returns what the conversion learnt. Where that need shows
+// after a piece went out (or the unicode mode has to write its set members again), Output is
+// restarted and the text made once more. On failure Output may hold part of a text.
+TTextFindings ConvertDfmToText(TStream& input, const TTextOptions& options, TTextOutput& output,
+                               TFormValues* values = nullptr);
+
 // The same, written to Output in one write. On failure nothing is written to Output.
 void ConvertDfmStream(TStream& input, TStream& output, unsigned codePage = SystemCodePage());
 

@@ -12,6 +12,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 #endif
@@ -269,8 +270,15 @@ void TFileReplacement::SettleOnSignal() noexcept {
 
 void TFileReplacement::HandleSignals() {
 #ifndef _WIN32
-    for (const int number : {SIGINT, SIGTERM, SIGHUP})
+    // Every signal whose default action ends the process (SIGXFSZ aside): a pipe closed by
+    // "| head" or Ctrl-\ must no more than Ctrl-C leave a form moved to its backup or a
+    // temporary behind. A signal the caller ignores (nohup) stays ignored.
+    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2,
+                             SIGXCPU, SIGVTALRM, SIGPROF}) {
+        struct sigaction current = {};
+        if (::sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
         std::signal(number, OnInterrupt);
+    }
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
@@ -331,7 +339,7 @@ void TFileReplacement::RaiseChanged(const std::string& more) const {
                        more);
 }
 
-void TFileReplacement::WriteTemporary(std::string_view bytes) {
+void TFileReplacement::MakeTemporary() {
     // The temporary file is made and noted as one change, so that a signal removes it.
     FSlot = ReserveSlot();
     try {
@@ -347,11 +355,15 @@ void TFileReplacement::WriteTemporary(std::string_view bytes) {
         throw;
     }
     FTempMade = true;
+    FTempFinished = false;
     if (FSlot >= 0) {
         Slots[FSlot].Temp.store(FTempName.c_str());
         LeaveSlot(FSlot);
     }
     if (Exists()) system::KeepAttributes(*FSource, *FTemp);
+}
+
+void TFileReplacement::WriteTemporary(std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const std::size_t put = FTemp->Write(bytes.data() + done, bytes.size() - done);
@@ -365,6 +377,8 @@ void TFileReplacement::WriteTemporary(std::string_view bytes) {
 }
 
 void TFileReplacement::FinishTemporary() {
+    if (FTempFinished) return;
+    FTempFinished = true;
     try {
         FTemp->Flush();
         if (!system::KeepTemporaryOpen) FTemp->Close();
@@ -379,12 +393,46 @@ void TFileReplacement::Replace(std::string_view bytes, bool backup) {
 }
 
 void TFileReplacement::Write(std::string_view bytes, bool backup) {
+    Begin(backup);
+    Append(bytes);
+}
+
+void TFileReplacement::Begin(bool backup) {
     try {
         FBackup = backup && Exists();
         Step(TReplaceStep::rsRead);
         if (Exists() && system::IsReadOnly(*FSource, FTarget)) RaiseReadOnly();
         CheckNames(FBackup);
+        MakeTemporary();
+    } catch (...) {
+        RemoveTemporary();
+        throw;
+    }
+}
+
+void TFileReplacement::Append(std::string_view bytes) {
+    try {
         WriteTemporary(bytes);
+    } catch (...) {
+        RemoveTemporary();
+        throw;
+    }
+}
+
+void TFileReplacement::Restart() {
+    RemoveTemporary();
+    try {
+        MakeTemporary();
+    } catch (...) {
+        RemoveTemporary();
+        throw;
+    }
+}
+
+std::unique_ptr<TFileStream> TFileReplacement::OpenTemporary() {
+    try {
+        if (!system::KeepTemporaryOpen) FinishTemporary();
+        return std::make_unique<TFileStream>(FTempName, TFileMode::fmOpenRead);
     } catch (...) {
         RemoveTemporary();
         throw;

@@ -102,6 +102,17 @@ public:
     void Write(std::string_view bytes, bool backup);
     void Commit();
 
+    // Write in parts, for a text written as it is made: Begin does what Write does before the
+    // first byte, Append writes more, Restart empties the temporary file to begin again. They
+    // fail as Write does; Commit follows as after Write.
+    void Begin(bool backup);
+    void Append(std::string_view bytes);
+    void Restart();
+    // The temporary file opened for reading back what was written to it (after Write or
+    // Begin); where the system lets no one open a file while it is written, it is flushed and
+    // closed first.
+    std::unique_ptr<TFileStream> OpenTemporary();
+
     // Whether a replacement (in this process or another) holds the file at path now, so that
     // the files beside it are its own and not left over.
     static bool InProgress(const std::filesystem::path& path);
@@ -119,8 +130,9 @@ public:
     // Safe to call from a signal handler; the process is to end after it.
     static void SettleOnSignal() noexcept;
 
-    // For a program's start: SIGINT, SIGTERM and SIGHUP settle the replacements under way
-    // and then end the process as they would have; SIGXFSZ is ignored, so that a write past
+    // For a program's start: SIGINT, SIGTERM, SIGHUP, SIGPIPE and the other signals that end
+    // a process settle the replacements under way and then end the process as they would have
+    // (those the caller ignores stay ignored); SIGXFSZ is ignored, so that a write past
     // the file size limit fails like one to a full disk instead of killing the process.
     // Nothing on Windows.
     static void HandleSignals();
@@ -128,6 +140,7 @@ public:
 private:
     void Step(TReplaceStep step) const;
     void CheckNames(bool backup) const;
+    void MakeTemporary();
     void WriteTemporary(std::string_view bytes);
     void FinishTemporary();
     void CheckUnchanged() const;
@@ -149,9 +162,10 @@ private:
     std::uint64_t FLinkCount = 0;
     TReplaceFaults FFaults;
     TFolderSyncs* FFolderSyncs = nullptr;
-    int FSlot = -1;         // the place among those a signal settles, while there is one
-    bool FTempMade = false; // the temporary file exists and is this replacement's
-    bool FBackup = false;   // Write's: a backup is to be kept
+    int FSlot = -1;             // the place among those a signal settles, while there is one
+    bool FTempMade = false;     // the temporary file exists and is this replacement's
+    bool FTempFinished = false; // flushed (and closed where it is not kept open)
+    bool FBackup = false;       // Write's: a backup is to be kept
 };
 
 } // namespace vesk

@@ -94,7 +94,8 @@ TTextFormReader::TTextFormReader(std::string_view text, const TCodePage& codePag
                                  const std::string& fileName, const TOptions& options,
                                  TFormValues& values, TConsumer* consumer)
     : FBegin(text.data()), FP(text.data()), FEnd(text.data() + text.size()), FCodePage(codePage),
-      FFileName(fileName), FOptions(options), FValues(values), FConsumer(consumer) {
+      FFileName(fileName), FOptions(options), FValues(values), FConsumer(consumer),
+      FTaken(text.data()) {
     if (options.UniqueComponentNames) FNames = std::make_unique<TComponentNames>();
 }
 
@@ -102,7 +103,9 @@ TTextFormReader::TTextFormReader(std::string_view text, const TCodePage& codePag
 // consumer's calls few and the memory small.
 void TTextFormReader::Drain(bool all) {
     if (!FConsumer || FValues.Items.empty()) return;
-    if (!all && FValues.Items.size() < 256 && FValues.Pool.size() < 65536) return;
+    if (!all && FValues.Items.size() < 256 && FValues.Pool.size() < 65536 && FP - FTaken < 65536)
+        return;
+    FTaken = FP;
     FConsumer->Take(FValues, static_cast<std::size_t>(FP - FBegin));
     FValues.Items.clear();
     FValues.Pool.clear();
@@ -560,7 +563,7 @@ void TTextFormReader::ReadBinary() {
             size += decoded;
             FP += 2 * decoded;
             if (!FConsumer || size < room) break;
-            FConsumer->BlockBytes(item, {piece, size});
+            FConsumer->BlockBytes(item, {piece, size}, static_cast<std::size_t>(FP - FBegin));
             size = 0;
         }
         if (FP != FEnd && HexOf(*FP) >= 0) {
@@ -575,7 +578,8 @@ void TTextFormReader::ReadBinary() {
     }
     ++FP;
     if (FConsumer) {
-        if (size > 0) FConsumer->BlockBytes(item, {piece, size});
+        if (size > 0)
+            FConsumer->BlockBytes(item, {piece, size}, static_cast<std::size_t>(FP - FBegin));
         return;
     }
     pool.resize(start + size);

@@ -46,8 +46,8 @@ public:
         // looks at them again only to place a fault by line and column.
         virtual void Take(TFormValues& values, std::size_t done) = 0;
         // The bytes of the binary block that Item of the coming batch is, in pieces as they are
-        // decoded.
-        virtual void BlockBytes(std::size_t item, std::string_view bytes) = 0;
+        // decoded; Done as Take's.
+        virtual void BlockBytes(std::size_t item, std::string_view bytes, std::size_t done) = 0;
 
     protected:
         ~TConsumer() = default;
@@ -117,6 +117,7 @@ private:
     const TOptions& FOptions;
     TFormValues& FValues;
     TConsumer* FConsumer;
+    const char* FTaken;                      // where the consumer last took items
     std::unique_ptr<TComponentNames> FNames; // with UniqueComponentNames
 };
 

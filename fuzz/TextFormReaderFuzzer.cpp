@@ -77,8 +77,9 @@ public:
         }
         FPieces.clear();
     }
-    void BlockBytes(std::size_t item, std::string_view bytes) override {
-        if (bytes.empty() || bytes.size() > 4096) __builtin_trap();
+    void BlockBytes(std::size_t item, std::string_view bytes, std::size_t done) override {
+        if (bytes.empty() || bytes.size() > 4096 || done < FDone) __builtin_trap();
+        FDone = done;
         if (FComparer) FComparer->BlockBytes(item, bytes);
         FPieces.emplace_back(item, std::string(bytes));
     }

@@ -193,14 +193,22 @@ TEST(CliJobs, TwoRunsAtOnceConvertEveryFormOnce) {
     }
 }
 
-// An interrupt at any moment of a batch with several conversions at once leaves every form
-// at its name, either as it was or converted with its backup beside it, and no temporary.
-TEST(CliJobs, InterruptLeavesEveryFormWhole) {
+// A signal that ends the process, at any moment of a batch with several conversions at once,
+// leaves every form at its name, either as it was or converted with its backup beside it, and
+// no temporary: Ctrl-C, a pipe closed by "| head", Ctrl-\ and the rest alike.
+TEST(CliJobs, SignalLeavesEveryFormWhole) {
     TTempDir dir;
     const fs::path root = dir / "tree";
     constexpr int Forms = 120;
-    for (const int delayMs : {2, 10, 30, 60, 100}) {
-        SCOPED_TRACE(delayMs);
+    const struct {
+        int Signal;
+        int DelayMs;
+    } cases[] = {{SIGINT, 2},   {SIGINT, 10},  {SIGINT, 30},  {SIGINT, 60},
+                 {SIGINT, 100}, {SIGPIPE, 10}, {SIGPIPE, 60}, {SIGQUIT, 30},
+                 {SIGTERM, 30}, {SIGUSR1, 30}, {SIGALRM, 30}, {SIGXCPU, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "signal " << c.Signal << " after " << c.DelayMs << " ms");
         fs::remove_all(root);
         fs::create_directories(root);
         for (int i = 0; i < Forms; ++i)
@@ -208,10 +216,10 @@ TEST(CliJobs, InterruptLeavesEveryFormWhole) {
         const pid_t run =
             Start(dir.Path(), "run",
                   {"convert", "--backup", "--codepage", "1252", "-j", "4", root.string()});
-        ::usleep(static_cast<useconds_t>(delayMs) * 1000);
-        ::kill(run, SIGINT);
+        ::usleep(static_cast<useconds_t>(c.DelayMs) * 1000);
+        ::kill(run, c.Signal);
         const int status = Wait(run);
-        EXPECT_TRUE(WIFSIGNALED(status) ? WTERMSIG(status) == SIGINT : WEXITSTATUS(status) == 0)
+        EXPECT_TRUE(WIFSIGNALED(status) ? WTERMSIG(status) == c.Signal : WEXITSTATUS(status) == 0)
             << status;
         for (int i = 0; i < Forms; ++i) {
             const fs::path form = root / ("F" + std::to_string(i) + ".dfm");
@@ -224,6 +232,25 @@ TEST(CliJobs, InterruptLeavesEveryFormWhole) {
             EXPECT_FALSE(fs::exists(form.string() + ".tmp")) << form;
         }
     }
+}
+
+// A hang-up the caller ignores (nohup) stays ignored: the batch runs to its end.
+TEST(CliJobs, IgnoredHangUpDoesNotStopTheBatch) {
+    TTempDir dir;
+    const fs::path root = dir / "tree";
+    constexpr int Forms = 120;
+    fs::create_directories(root);
+    for (int i = 0; i < Forms; ++i)
+        WriteFileBytes(root / ("F" + std::to_string(i) + ".dfm"), Binary);
+    const auto previous = std::signal(SIGHUP, SIG_IGN); // inherited by the run
+    const pid_t run = Start(dir.Path(), "run", {"convert", "--codepage", "1252", root.string()});
+    std::signal(SIGHUP, previous);
+    ::usleep(10 * 1000);
+    ::kill(run, SIGHUP);
+    const int status = Wait(run);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (int i = 0; i < Forms; ++i)
+        EXPECT_EQ(ReadFileBytes(root / ("F" + std::to_string(i) + ".dfm")), Text) << i;
 }
 
 #endif
