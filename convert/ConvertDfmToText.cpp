@@ -10,6 +10,7 @@
 #include "TextFormWriter.h"
 
 #include <cstring>
+#include <optional>
 
 namespace vesk {
 
@@ -85,20 +86,36 @@ bool WriteMembersAgain(TStringMode strings, const TWritten& written) {
 // The temporary file of an in-place conversion, made when the first piece comes.
 class TTemporaryOutput final : public TTextOutput {
 public:
+    // A text up to this size is also kept as it was written, to be checked from there: mapping
+    // the file back costs more than the copy.
+    static constexpr std::size_t Kept = std::size_t{2} << 20;
+
     TTemporaryOutput(TFileReplacement& file, bool backup) : FFile(file), FBackup(backup) {}
     void Put(std::string_view bytes) override {
         if (!FBegun) FFile.Begin(FBackup);
         FBegun = true;
         FFile.Append(bytes);
+        if (FWhole && FKept.size() + bytes.size() <= Kept) {
+            FKept.append(bytes);
+        } else {
+            FWhole = false;
+            std::string().swap(FKept);
+        }
     }
     void Restart() override {
         if (FBegun) FFile.Restart();
+        FKept.clear();
+        FWhole = true;
     }
+    // The whole text as it went to the file, when it was small enough to keep.
+    const std::string* Whole() const { return FWhole ? &FKept : nullptr; }
 
 private:
     TFileReplacement& FFile;
     bool FBackup;
     bool FBegun = false;
+    bool FWhole = true;
+    std::string FKept;
 };
 
 } // namespace
@@ -258,23 +275,32 @@ TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
         options.Findings->HardLinks = file.LinkCount();
     }
     if (options.VerifyText || options.Verify) {
-        const std::unique_ptr<TFileStream> written = file.OpenTemporary();
-        TMappedFile text(*written);
+        // A large text is read back from the temporary file, its pages let go as the check
+        // goes; a small one was kept as it was written.
+        std::unique_ptr<TFileStream> written;
+        std::optional<TMappedFile> mapped;
+        if (!output.Whole()) {
+            written = file.OpenTemporary();
+            mapped.emplace(*written);
+        }
+        const std::string_view text = mapped ? mapped->View() : std::string_view(*output.Whole());
         if (options.VerifyText) {
             const std::u8string name = fileName.u8string();
             std::string altered;
             if (options.AlterCheckedText) {
-                altered = text.View();
+                altered = text;
                 options.AlterCheckedText(altered);
             }
-            TConversionVerifier::Verify(expected, options.AlterCheckedText ? altered : text.View(),
+            TConversionVerifier::Verify(expected, options.AlterCheckedText ? altered : text,
                                         TCodePage::Get(findings.CodePage),
                                         std::string(name.begin(), name.end()), options.Text.Strings,
-                                        [&](std::size_t done) { text.Release(done); });
+                                        [&](std::size_t done) {
+                                            if (mapped) mapped->Release(done);
+                                        });
         }
         if (options.Verify) {
             file.Source().SetPosition(0);
-            options.Verify(file.Source(), text.View());
+            options.Verify(file.Source(), text);
         }
     }
     file.Commit();

@@ -341,43 +341,39 @@ std::string Describe(const TFormValues& values, std::size_t k, std::size_t binar
     return {};
 }
 
-// The path of the value being compared, kept as the items go by.
+// The path of the value being compared, kept as the items go by: a frame for each object,
+// property, collection item, list and collection it is in, the text made only for a difference.
+// The items of the frames are A's, which lives through the comparison.
 class TPath {
 public:
-    const std::string& Text() const { return FText; }
-
     // The path of the item itself: its name for objects and properties, its position for a
     // value in a list and for a collection item.
-    std::string Of(const TFormValues& values, const TFormItem& item) {
-        const std::size_t length = FText.size();
-        AppendOwnPart(values, item);
-        std::string path = FText;
-        FText.resize(length);
-        return path;
+    std::string Of(const TFormValues& values, const TFormItem& item) const {
+        std::string text;
+        for (const TFrame& frame : FFrames)
+            AppendPart(text, *frame.Values, *frame.Item, frame.At);
+        AppendPart(text, values, item, PositionOf(item));
+        return text;
     }
 
-    // Takes in an item that both sides share. The path grows in place: only a difference
-    // builds a string of its own.
+    // Takes in an item that both sides share.
     void Step(const TFormValues& values, const TFormItem& item) {
         switch (item.Kind) {
         case Kind::Object:
         case Kind::Property:
         case Kind::Item:
         case Kind::List:
-        case Kind::Collection: {
-            const std::size_t length = FText.size();
-            AppendOwnPart(values, item);
-            FFrames.push_back({item.Kind, length});
+        case Kind::Collection:
+            FFrames.push_back({item.Kind, &values, &item, PositionOf(item)});
             return;
-        }
         case Kind::ObjectEnd:
         case Kind::ItemEnd:
-            Pop();
+            FFrames.pop_back();
             if (item.Kind == Kind::ItemEnd) ++FFrames.back().Index;
             return;
         case Kind::ListEnd:
         case Kind::CollectionEnd:
-            Pop();
+            FFrames.pop_back();
             ValueDone();
             return;
         case Kind::Set:
@@ -390,54 +386,51 @@ public:
 private:
     struct TFrame {
         Kind FrameKind;
-        std::size_t Length; // of the path before this frame
-        int Index = 0;      // next position in a list or collection
+        const TFormValues* Values;
+        const TFormItem* Item;
+        int At;        // its position in the list or collection it is in, or -1
+        int Index = 0; // next position in a list or collection
     };
 
     bool InList() const { return !FFrames.empty() && FFrames.back().FrameKind == Kind::List; }
-    void AppendOwnPart(const TFormValues& values, const TFormItem& item) {
+    // The position an item shows in the path: a collection item's, a value's in a list.
+    int PositionOf(const TFormItem& item) const {
         switch (item.Kind) {
         case Kind::Object:
-        case Kind::Property: {
-            const std::string_view name = item.Kind == Kind::Object && !values.Name2(item).empty()
-                                              ? values.Name2(item)
-                                              : values.Name(item);
-            if (!FText.empty()) FText += '.';
-            FText += name;
-            return;
-        }
-        case Kind::Item:
-            AppendIndex();
-            return;
+        case Kind::Property:
         case Kind::ObjectEnd:
         case Kind::ItemEnd:
         case Kind::ListEnd:
         case Kind::SetEnd:
         case Kind::CollectionEnd:
         case Kind::Member:
-            return;
+            return -1;
+        case Kind::Item:
+            return FFrames.back().Index;
         default:
-            if (InList()) AppendIndex();
+            return InList() ? FFrames.back().Index : -1;
         }
     }
-    void AppendIndex() {
-        FText += '[';
-        FText += std::to_string(FFrames.back().Index);
-        FText += ']';
-    }
-    void Pop() {
-        FText.resize(FFrames.back().Length);
-        FFrames.pop_back();
+    static void AppendPart(std::string& text, const TFormValues& values, const TFormItem& item,
+                           int at) {
+        if (item.Kind == Kind::Object || item.Kind == Kind::Property) {
+            const std::string_view name = item.Kind == Kind::Object && !values.Name2(item).empty()
+                                              ? values.Name2(item)
+                                              : values.Name(item);
+            if (!text.empty()) text += '.';
+            text += name;
+        } else if (at >= 0) {
+            text.append("[").append(std::to_string(at)).append("]");
+        }
     }
     // A value has ended: the next one in its list, or the end of its property.
     void ValueDone() {
         if (InList())
             ++FFrames.back().Index;
         else if (!FFrames.empty() && FFrames.back().FrameKind == Kind::Property)
-            Pop();
+            FFrames.pop_back();
     }
 
-    std::string FText;
     std::vector<TFrame> FFrames;
 };
 
