@@ -2,12 +2,10 @@
 
 #include "BinaryFormWriter.h"
 #include "FileReplacement.h"
+#include "FormFile.h"
 #include "MemoryStream.h"
 #include "ReadBackCheck.h"
 #include "TextFormReader.h"
-
-#include <algorithm>
-#include <memory>
 
 namespace vesk {
 
@@ -43,23 +41,7 @@ TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool back
     file.SetFolderSyncs(folderSyncs);
     const TDfmFormat format = DetectDfmFormat(file.Source());
     if (format != dfText && format != dfUTF8Text) return format;
-    // Read straight into a buffer of the file's size, left unfilled until the file fills it;
-    // a file that has grown since it was measured is read to its end.
-    const std::size_t expected =
-        static_cast<std::size_t>(std::max<std::int64_t>(file.Source().Size(), 0));
-    const auto buffer = std::make_unique_for_overwrite<char[]>(expected);
-    std::size_t size = 0;
-    while (size < expected)
-        if (const std::size_t n = file.Source().Read(buffer.get() + size, expected - size))
-            size += n;
-        else
-            break;
-    std::string grown;
-    char piece[65536];
-    while (const std::size_t n = file.Source().Read(piece, sizeof piece))
-        grown.append(piece, n);
-    if (!grown.empty()) grown.insert(0, buffer.get(), size);
-    const std::string_view text = grown.empty() ? std::string_view(buffer.get(), size) : grown;
+    const std::string text = TFormFile::ReadAll(file.Source());
     // A read that fails ends like the file's end; the size tells them apart.
     if (static_cast<std::int64_t>(text.size()) != file.Source().Size())
         throw EReadError("Stream read error");

@@ -27,7 +27,7 @@ namespace vesk {
 class TCodePage;
 
 enum class TFormItemKind : std::uint8_t {
-    Object,    // Flags(), ChildPos; Name() the class name, Name2() the object name (may be empty)
+    Object,    // Flags(), ChildPos(); Name() the class name, Name2() the object name (or empty)
     ObjectEnd, // after an object's properties and children
     Property,  // Name() the property name as stored ("Font.Name"); its value follows
     Ident,     // Name() the identifier, "Null", "False", "True" and "nil" included
