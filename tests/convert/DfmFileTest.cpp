@@ -121,8 +121,15 @@ TEST_F(ConvertFileTest, ExistingBackupIsNeverOverwritten) {
 }
 
 TEST_F(ConvertFileTest, FailedConversionLeavesTheFileAndNoTemporary) {
+    // The last one fails after pieces of its text went to the temporary file.
+    const std::string cut = test::TFormBuilder::WithHeader()
+                                .Object("TForm1", "Form1")
+                                .Prop("Data")
+                                .Binary(std::string(3 << 20, '\x5A'))
+                                .Prop("Broken")
+                                .Byte(0x7E);
     for (const std::string& bytes :
-         {std::string(), std::string("TPF0\x06TForm1", 11), Binary.substr(0, 60)}) {
+         {std::string(), std::string("TPF0\x06TForm1", 11), Binary.substr(0, 60), cut}) {
         Form(bytes);
         EXPECT_THROW(ConvertDfmFile(F, false, 1252), Exception);
         EXPECT_EQ(ReadFileBytes(F), bytes);
