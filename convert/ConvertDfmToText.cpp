@@ -87,15 +87,16 @@ bool WriteMembersAgain(TStringMode strings, const TWritten& written) {
 class TTemporaryOutput final : public TTextOutput {
 public:
     // A text up to this size is also kept as it was written, to be checked from there: mapping
-    // the file back costs more than the copy.
-    static constexpr std::size_t Kept = std::size_t{2} << 20;
-
-    TTemporaryOutput(TFileReplacement& file, bool backup) : FFile(file), FBackup(backup) {}
+    // the file back costs more than the copy. Where the temporary file cannot be read back
+    // while it is written, every text is kept.
+    TTemporaryOutput(TFileReplacement& file, bool backup)
+        : FFile(file), FBackup(backup),
+          FKeep(TFileReplacement::TemporaryReadable() ? std::size_t{2} << 20 : SIZE_MAX) {}
     void Put(std::string_view bytes) override {
         if (!FBegun) FFile.Begin(FBackup);
         FBegun = true;
         FFile.Append(bytes);
-        if (FWhole && FKept.size() + bytes.size() <= Kept) {
+        if (FWhole && bytes.size() <= FKeep - FKept.size()) {
             FKept.append(bytes);
         } else {
             FWhole = false;
@@ -114,6 +115,7 @@ private:
     TFileReplacement& FFile;
     bool FBackup;
     bool FBegun = false;
+    std::size_t FKeep;
     bool FWhole = true;
     std::string FKept;
 };

@@ -360,7 +360,6 @@ void TFileReplacement::MakeTemporary() {
         throw;
     }
     FTempMade = true;
-    FTempFinished = false;
     if (FSlot >= 0) LeaveSlot(FSlot);
     if (Exists()) system::KeepAttributes(*FSource, *FTemp);
 }
@@ -379,8 +378,6 @@ void TFileReplacement::WriteTemporary(std::string_view bytes) {
 }
 
 void TFileReplacement::FinishTemporary() {
-    if (FTempFinished) return;
-    FTempFinished = true;
     try {
         FTemp->Flush();
         if (!system::KeepTemporaryOpen) FTemp->Close();
@@ -431,9 +428,12 @@ void TFileReplacement::Restart() {
     }
 }
 
+bool TFileReplacement::TemporaryReadable() {
+    return !system::KeepTemporaryOpen;
+}
+
 std::unique_ptr<TFileStream> TFileReplacement::OpenTemporary() {
     try {
-        if (!system::KeepTemporaryOpen) FinishTemporary();
         return std::make_unique<TFileStream>(FTempName, TFileMode::fmOpenRead);
     } catch (...) {
         RemoveTemporary();

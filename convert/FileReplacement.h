@@ -109,9 +109,11 @@ public:
     void Append(std::string_view bytes);
     void Restart();
     // The temporary file opened for reading back what was written to it (after Write or
-    // Begin); where the system lets no one open a file while it is written, it is flushed and
-    // closed first.
+    // Begin), where TemporaryReadable.
     std::unique_ptr<TFileStream> OpenTemporary();
+    // Whether the temporary file can be opened again while it is written: not where it is
+    // held open against others until it is put in place (Windows).
+    static bool TemporaryReadable();
 
     // Whether a replacement (in this process or another) holds the file at path now, so that
     // the files beside it are its own and not left over.
@@ -162,10 +164,9 @@ private:
     std::uint64_t FLinkCount = 0;
     TReplaceFaults FFaults;
     TFolderSyncs* FFolderSyncs = nullptr;
-    int FSlot = -1;             // the place among those a signal settles, while there is one
-    bool FTempMade = false;     // the temporary file exists and is this replacement's
-    bool FTempFinished = false; // flushed (and closed where it is not kept open)
-    bool FBackup = false;       // Write's: a backup is to be kept
+    int FSlot = -1;         // the place among those a signal settles, while there is one
+    bool FTempMade = false; // the temporary file exists and is this replacement's
+    bool FBackup = false;   // Write's: a backup is to be kept
 };
 
 } // namespace vesk
