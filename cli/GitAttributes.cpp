@@ -117,6 +117,38 @@ void Apply(const std::string& attribute, std::optional<std::string>& text,
     }
 }
 
+// A pattern written as a C string ("\"a b.dfm\"", with \\, \", \t, \n and octal escapes),
+// as git writes names that need it; At is its opening quote and ends past the closing one.
+bool UnquotePattern(const std::string& line, std::size_t& at, std::string& pattern) {
+    pattern.clear();
+    for (std::size_t i = at + 1; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '"') {
+            at = i + 1;
+            return true;
+        }
+        if (c == '\\') {
+            if (++i == line.size()) return false;
+            c = line[i];
+            if (c >= '0' && c <= '7') {
+                int value = 0;
+                for (int digits = 0;
+                     digits < 3 && i < line.size() && line[i] >= '0' && line[i] <= '7';
+                     ++digits, ++i)
+                    value = value * 8 + (line[i] - '0');
+                --i;
+                c = static_cast<char>(value);
+            } else if (c == 't') {
+                c = '\t';
+            } else if (c == 'n') {
+                c = '\n';
+            }
+        }
+        pattern += c;
+    }
+    return false; // not closed: git ignores the line
+}
+
 } // namespace
 
 bool TGitAttributes::Matches(const std::string& pattern, const std::string& relativePath) {
@@ -140,13 +172,23 @@ const std::vector<TGitAttributes::TRule>& TGitAttributes::RulesOf(const fs::path
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::istringstream words(line);
         TRule rule{{}, {}, number, line};
-        if (!(words >> rule.Pattern) || rule.Pattern[0] == '#' || rule.Pattern[0] == '"' ||
-            rule.Pattern.rfind("[attr]", 0) == 0)
-            continue;
+        std::size_t rest = line.find_first_not_of(" \t");
+        if (rest == std::string::npos || line[rest] == '#') continue;
+        if (line[rest] == '"') {
+            if (!UnquotePattern(line, rest, rule.Pattern)) continue;
+        } else {
+            const std::size_t end = std::min(line.find_first_of(" \t", rest), line.size());
+            rule.Pattern = line.substr(rest, end - rest);
+            rest = end;
+        }
+        std::istringstream words(line.substr(rest));
         for (std::string attribute; words >> attribute;)
             rule.Attributes.push_back(attribute);
+        if (rule.Pattern.rfind("[attr]", 0) == 0) {
+            FMacros[rule.Pattern.substr(6)] = std::move(rule.Attributes);
+            continue;
+        }
         rules.push_back(std::move(rule));
     }
     return rules;
@@ -202,6 +244,17 @@ const TGitAttributes::TFolder& TGitAttributes::PreparedFolder(const fs::path& fo
     return here;
 }
 
+void TGitAttributes::ApplyExpanded(const std::string& attribute, std::optional<std::string>& text,
+                                   std::optional<std::string>& eol, int depth) const {
+    // A macro set stands for its attributes (macros may name macros, but not for ever).
+    if (const auto macro = FMacros.find(attribute); macro != FMacros.end() && depth < 8) {
+        for (const std::string& each : macro->second)
+            ApplyExpanded(each, text, eol, depth + 1);
+        return;
+    }
+    Apply(attribute, text, eol);
+}
+
 std::optional<TEolConversion> TGitAttributes::EolConversion(const fs::path& file) {
     // A walk asks about many files of each folder: the folder as given is looked up first.
     const fs::path given = file.parent_path();
@@ -224,14 +277,13 @@ std::optional<TEolConversion> TGitAttributes::EolConversion(const fs::path& file
             folder.Relative[k].empty() ? name : folder.Relative[k] + '/' + name;
         for (const TRule& rule : *folder.Rules[k]) {
             if (!Matches(rule.Pattern, relative)) continue;
-            for (const std::string& attribute : rule.Attributes) {
-                const auto oldText = text;
-                const auto oldEol = eol;
-                Apply(attribute, text, eol);
-                const TEolConversion here{folder.AttributeFiles[k], rule.Line, rule.Text};
-                if (text != oldText) textLine = here;
-                if (eol != oldEol) eolLine = here;
-            }
+            const auto oldText = text;
+            const auto oldEol = eol;
+            for (const std::string& attribute : rule.Attributes)
+                ApplyExpanded(attribute, text, eol, 0);
+            const TEolConversion here{folder.AttributeFiles[k], rule.Line, rule.Text};
+            if (text != oldText) textLine = here;
+            if (eol != oldEol) eolLine = here;
         }
     }
     if (text == "set") return textLine;

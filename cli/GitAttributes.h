@@ -20,9 +20,9 @@ struct TEolConversion {
 // Answers for files inside git working trees, reading each attributes file once and looking
 // at each folder once: the .gitattributes files from the working tree's top down to the
 // file's folder, then .git/info/attributes, later lines overriding earlier ones as git
-// applies them. Patterns
-// follow git's rules (a pattern without "/" matches the name at any depth, "**" spans
-// folders); of the macros only the built-in "binary" is known.
+// applies them. Patterns follow git's rules (a pattern without "/" matches the name at any
+// depth, "**" spans folders, a quoted pattern is a C string); macros ("[attr]" lines and the
+// built-in "binary") stand for their attributes.
 class TGitAttributes {
 public:
     // The line that makes git convert the file's line ends on checkout ("text", "crlf", or
@@ -53,11 +53,14 @@ private:
         std::vector<std::string> Relative; // "/" between names; empty for the base itself
     };
     const std::vector<TRule>& RulesOf(const std::filesystem::path& attributesFile);
+    void ApplyExpanded(const std::string& attribute, std::optional<std::string>& text,
+                       std::optional<std::string>& eol, int depth) const;
     TFolder& FolderOf(const std::filesystem::path& folder);
     const TFolder& PreparedFolder(const std::filesystem::path& folder);
     std::filesystem::path Absolute(const std::filesystem::path& file, std::error_code& error);
 
     std::map<std::filesystem::path, std::vector<TRule>> FFiles;
+    std::map<std::string, std::vector<std::string>> FMacros; // "[attr]" lines read so far
     std::map<std::filesystem::path, TFolder> FFolders;
     // Folders as the paths asked about give them (not yet absolute nor normal).
     std::unordered_map<std::filesystem::path::string_type, const TFolder*> FKnown;

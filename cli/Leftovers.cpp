@@ -70,6 +70,11 @@ bool InProgress(const std::string& path) {
     return TFileReplacement::InProgress(PathFromUtf8(path));
 }
 
+bool Exists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(PathFromUtf8(path), error));
+}
+
 std::string LeftoverReason(const std::string& form) {
     return "left over by an interrupted conversion of " + form;
 }
@@ -122,19 +127,18 @@ void TLeftovers::SortFolder(const std::string& folder, const std::vector<std::st
         const bool backup = present(form + BackupSuffix) && HoldsForm(folder + form + BackupSuffix);
         const bool temporary =
             present(form + TemporarySuffix) && HoldsForm(folder + form + TemporarySuffix);
-        if ((backup || temporary) && !InProgress(folder + form + BackupSuffix))
+        // Another run that moved the form aside while the folder was listed has finished by
+        // now when the form stands at its name again: nothing is missing.
+        if ((backup || temporary) && !InProgress(folder + form + BackupSuffix) &&
+            !Exists(folder + form))
             errors.push_back({folder + form, MissingReason(form, backup, temporary)});
     }
 }
 
 bool TLeftovers::SortNamed(const std::string& path, std::vector<TPathError>& errors,
                            std::vector<TPathError>& warnings) const {
-    std::error_code error;
-    const auto exists = [&error](const std::string& name) {
-        return std::filesystem::exists(std::filesystem::symlink_status(PathFromUtf8(name), error));
-    };
     const std::string form = NameOf(path);
-    if (exists(path)) {
+    if (Exists(path)) {
         if (TFileReplacement::TemporaryLeftOver(PathFromUtf8(path)))
             warnings.push_back({path + TemporarySuffix, LeftoverReason(form)});
         return true;

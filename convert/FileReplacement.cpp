@@ -348,7 +348,9 @@ void TFileReplacement::MakeTemporary() {
     FSlot = ReserveSlot();
     if (FSlot >= 0) Slots[FSlot].Temp.store(FTempName.c_str());
     try {
-        FTemp = std::make_unique<TFileStream>(FTempName, TFileMode::fmCreateNew);
+        // Where it takes the original's owner and mode, nobody else may open it before.
+        FTemp = std::make_unique<TFileStream>(FTempName, Exists() ? TFileMode::fmCreateNewPrivate
+                                                                  : TFileMode::fmCreateNew);
     } catch (const EFCreateError&) {
         if (FSlot >= 0) FreeSlot(FSlot);
         FSlot = -1;

@@ -76,6 +76,8 @@ public:
     TFileReplacement& operator=(const TFileReplacement&) = delete;
 
     bool Exists() const { return FSource != nullptr; }
+    // The file at the name, as it was when it was opened and locked (when it Exists).
+    const TFileIdentity& Identity() const { return FIdentity; }
     // The held file, for reading. Only when Exists().
     TFileStream& Source() { return *FSource; }
     // The file that is replaced: the path given, or the target of the link it names.

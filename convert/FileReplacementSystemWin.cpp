@@ -35,6 +35,15 @@ bool SameFile(const fs::path& path, const TFileIdentity& identity) {
            named.Inode == identity.Inode;
 }
 
+// The same file with the same bytes as far as its size and time of writing tell (its change
+// time moves with the backup's link).
+bool SameContent(const fs::path& path, const TFileIdentity& identity) {
+    TFileIdentity named;
+    return IdentityAt(path, named) && named.Device == identity.Device &&
+           named.Inode == identity.Inode && named.Size == identity.Size &&
+           named.ModifiedNs == identity.ModifiedNs;
+}
+
 std::string Quoted(const fs::path& path) {
     const std::u8string name = path.u8string();
     return "\"" + std::string(name.begin(), name.end()) + "\"";
@@ -198,6 +207,9 @@ TPutResult PutInPlace(const fs::path& temp, const fs::path& target, const TFileI
         error = GetLastError();
         if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) break;
         Sleep(20);
+        // Whoever kept the name busy may have saved the form meanwhile: that save is not
+        // to be replaced by the text of the old one.
+        if (targetStays && !SameContent(target, identity)) return TPutResult::prChanged;
     }
     if (!targetStays && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS))
         return TPutResult::prChanged;

@@ -138,13 +138,14 @@ TFileStream::TFileStream(const std::filesystem::path& path, TFileMode mode) : FP
         // write to another file; what stands at the name is removed first. Usually nothing
         // does: the name is tried first, as removing takes the folder's lock even for nothing.
         constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-        int fd = ::open(path.c_str(), flags, 0666);
+        const mode_t permissions = mode == TFileMode::fmCreateNewPrivate ? 0600 : 0666;
+        int fd = ::open(path.c_str(), flags, permissions);
         if (fd < 0 && errno == EEXIST) {
             if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
                 const std::string reason = LastSystemErrorText();
                 throw EFCreateError("Cannot create file \"" + path.string() + "\". " + reason);
             }
-            fd = ::open(path.c_str(), flags, 0666);
+            fd = ::open(path.c_str(), flags, permissions);
         }
         if (fd < 0) {
             const std::string reason = LastSystemErrorText();

@@ -14,8 +14,10 @@ enum class TFileMode {
                     // FIFO waits for its writer
     fmCreateNew,    // a new file for writing: any file of that name is removed first; others may
                     // rename or remove it, not open it
-    fmCreate,       // a file for writing as a shell's redirection opens one: made, or emptied
-                    // when it exists; a link is followed, a device written to
+    fmCreateNewPrivate, // the same, at first readable by its owner only: for a file that takes
+                        // another's attributes once made, so that no one else reads it before
+    fmCreate,           // a file for writing as a shell's redirection opens one: made, or emptied
+                        // when it exists; a link is followed, a device written to
 };
 
 class TFileStream : public TStream {

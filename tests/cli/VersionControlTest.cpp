@@ -102,7 +102,12 @@ TEST_F(GitTreeTest, FindsTheLineThatConvertsLineEnds) {
         {"sub/*.dfm text\r\n", "", "", "", ".gitattributes:1"},
         {"*.dfm text\n", "", "*.dfm -text\n", "", ""},
         {"", "", "**/b.dfm text\n", "", ".git/info/attributes:1"},
-        {"\"*.dfm\" text\n[attr]x text\n", "", "", "", ""},
+        {"\"*.dfm\" text\n[attr]x text\n", "", "", ".gitattributes:1", ".gitattributes:1"},
+        {"\"sub/*.dfm\" text\n", "", "", "", ".gitattributes:1"},
+        {"[attr]dfmtext text eol=crlf\n*.dfm dfmtext\n", "", "", ".gitattributes:2",
+         ".gitattributes:2"},
+        {"[attr]t2 text\n[attr]t1 t2\n*.dfm t1\n", "", "", ".gitattributes:3", ".gitattributes:3"},
+        {"*.dfm -text\n[attr]m text\nsub/*.dfm m\n", "", "", "", ".gitattributes:3"},
     };
     for (const auto& c : cases) {
         WriteFileBytes(Top / ".gitattributes", c.Top);

@@ -3,6 +3,7 @@
 #include "CodePage.h"
 #include "Exceptions.h"
 #include "FileReplacement.h"
+#include "FileReplacementSystem.h"
 #include "FileStream.h"
 #include "Utf8.h"
 
@@ -164,6 +165,8 @@ std::string TDfmTextFile::Encode(std::u16string_view text, unsigned codePage,
 
 TViewerText TDfmTextFile::Read(const std::filesystem::path& path, unsigned codePage) {
     TFileStream file(path, TFileMode::fmOpenRead);
+    TFileIdentity identity;
+    system::IdentityOf(file, identity);
     // One buffer of the file's size, left unfilled until read: a large file is neither
     // zeroed first nor copied while it grows.
     const std::int64_t size = std::max<std::int64_t>(file.Seek(0, TSeekOrigin::soEnd), 0);
@@ -183,11 +186,14 @@ TViewerText TDfmTextFile::Read(const std::filesystem::path& path, unsigned codeP
         filled += got;
     }
     file.Close();
-    return Decode(std::string_view(buffer.get(), filled), codePage);
+    TViewerText text = Decode(std::string_view(buffer.get(), filled), codePage);
+    text.Identity = identity;
+    return text;
 }
 
 TTextEncoding TDfmTextFile::Write(const std::filesystem::path& path, std::u16string_view text,
-                                  unsigned codePage) {
+                                  unsigned codePage, const TFileIdentity* unchangedSince,
+                                  TFileIdentity* saved) {
     TTextEncoding encoding;
     const std::string bytes = Encode(text, codePage, encoding);
     // The converter's replacement: held against a conversion, checked unchanged, written
@@ -200,7 +206,21 @@ TTextEncoding TDfmTextFile::Write(const std::filesystem::path& path, std::u16str
         static const std::string opening = "Cannot open file";
         throw EFCreateError("Cannot create file" + e.Message().substr(opening.size()));
     }
+    // Its change time moves with links made and removed, which no save of another program
+    // needs: the same file with the same size and time of writing is the one read.
+    if (const TFileIdentity* read = unchangedSince; read && file->Exists()) {
+        const TFileIdentity& now = file->Identity();
+        if (now.Device != read->Device || now.Inode != read->Inode || now.Size != read->Size ||
+            now.ModifiedNs != read->ModifiedNs)
+            throw EFileChanged("\"" + path.string() +
+                               "\" was changed by another program since it was opened");
+    }
     file->Replace(bytes, false);
+    if (saved) {
+        file.reset();
+        TFileStream written(path, TFileMode::fmOpenRead);
+        system::IdentityOf(written, *saved);
+    }
     return encoding;
 }
 

@@ -1,6 +1,8 @@
 // Reading and writing the viewer's text files: byte-order marks, code pages and line ends.
 #pragma once
 
+#include "FileReplacement.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,7 +20,8 @@ enum class TTextEncoding {
 struct TViewerText {
     std::string Text; // UTF-8 (the editor's own form), every line followed by CR LF
     TTextEncoding Encoding = TTextEncoding::teCodePage;
-    bool CutAtNul = false; // the file went on after a NUL character that ended the text
+    bool CutAtNul = false;  // the file went on after a NUL character that ended the text
+    TFileIdentity Identity; // of the file read, so that a save can tell a change by others
 };
 
 class TDfmTextFile {
@@ -40,9 +43,12 @@ public:
     // encoding used; raises EFCreateError "Cannot create file "%s". %s" (naming the file or
     // its temporary file), EWriteError, EFileInUse or EFileChanged. The new content takes the
     // file's place only once it is written completely, so a failed save leaves the old file as
-    // it was.
+    // it was. With UnchangedSince, a file at the name that is no longer the one read then (an
+    // IDE saved it meanwhile) raises EFileChanged before anything is written; Saved, when
+    // given, receives the identity of the file written.
     static TTextEncoding Write(const std::filesystem::path& path, std::u16string_view text,
-                               unsigned codePage);
+                               unsigned codePage, const TFileIdentity* unchangedSince = nullptr,
+                               TFileIdentity* saved = nullptr);
 };
 
 } // namespace vesk

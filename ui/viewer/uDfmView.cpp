@@ -6,6 +6,7 @@
 #include "DfmTextFile.h"
 #include "Dialogs.h"
 #include "EditorSearch.h"
+#include "Exceptions.h"
 #include "VeskApplication.h"
 #include "ViewerColours.h"
 
@@ -116,6 +117,7 @@ void TfrmDfmView::SetFileName(const QString& name) {
         SynEdit1->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
         SynEdit1->setModified(false);
         FCutAtNul = false;
+        FIdentity.reset();
         return;
     }
     // Read before anything changes: a file that cannot be read leaves the viewer as it was,
@@ -126,6 +128,7 @@ void TfrmDfmView::SetFileName(const QString& name) {
     StatusPanel0->clear();
     LoadText(text.Text);
     FCutAtNul = text.CutAtNul;
+    FIdentity = text.Identity;
 }
 
 void TfrmDfmView::LoadText(const std::string& utf8) {
@@ -196,7 +199,26 @@ bool TfrmDfmView::SaveFile() {
         request.DefaultButton = QMessageBox::No;
         if (TDialogs::Show(request, this) != QMessageBox::Yes) return false;
     }
-    TDfmTextFile::Write(ToPath(FFileName), SynEdit1->text().toStdU16String(), FCodePage);
+    const std::u16string text = SynEdit1->text().toStdU16String();
+    TFileIdentity saved;
+    try {
+        TDfmTextFile::Write(ToPath(FFileName), text, FCodePage, FIdentity ? &*FIdentity : nullptr,
+                            &saved);
+    } catch (const EFileChanged&) {
+        // The IDE saved the form while it was open here: its changes are not replaced unasked.
+        TDialogRequest request;
+        request.Caption = QStringLiteral("Confirm");
+        request.Text = QStringLiteral("%1 was changed by another program since it was opened. "
+                                      "Saving replaces those changes with the text shown. "
+                                      "Save anyway?")
+                           .arg(FFileName);
+        request.Icon = QMessageBox::Warning;
+        request.Buttons = QMessageBox::Yes | QMessageBox::No;
+        request.DefaultButton = QMessageBox::No;
+        if (TDialogs::Show(request, this) != QMessageBox::Yes) return false;
+        TDfmTextFile::Write(ToPath(FFileName), text, FCodePage, nullptr, &saved);
+    }
+    FIdentity = saved;
     FCutAtNul = false;
     StatusPanel0->clear();
     SynEdit1->setModified(false);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "EditorSearch.h"
+#include "FileReplacement.h"
 
 #include <QMargins>
 #include <QRect>
@@ -107,6 +108,8 @@ private:
     QString FFileName;
     unsigned FCodePage;
     bool FCutAtNul = false; // the file shown holds more than its text, past a NUL character
+    // The file shown as it was read or last saved: a save over another program's change asks.
+    std::optional<TFileIdentity> FIdentity;
     TEditorSearch* FSearch = nullptr;
     TSearchOptions FLastSearch;         // what Find Next repeats
     bool FEnding = false;               // the program is ending: closing asks and stores nothing

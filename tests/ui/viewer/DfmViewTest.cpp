@@ -223,6 +223,50 @@ TEST_F(ViewerTest, TextCutAtNulIsNotSavedShorterUnasked) {
     EXPECT_FALSE(viewer->SynEdit1->isModified());
 }
 
+// A save over what another program (the IDE) saved while the file was open here asks first,
+// and No keeps the other program's file; saved by rename or in place alike. A save of one's
+// own is no such change.
+TEST_F(ViewerTest, SaveOverAnotherProgramsChangeAsksFirst) {
+    int n = 0;
+    for (const Button answer : {QMessageBox::No, QMessageBox::Yes}) {
+        for (const bool byRename : {false, true}) {
+            SCOPED_TRACE(testing::Message() << answer << " " << byRename);
+            const QString name = QStringLiteral("f%1.dfm").arg(n++);
+            const QString path = MakeFile(name, "object A\r\nend\r\n");
+            TfrmDfmView* viewer = Open(path);
+            Type("x");
+            const std::string theirs = "object A\r\n  Caption = 'saved by the IDE'\r\nend\r\n";
+            if (byRename) {
+                MakeFile(name + QStringLiteral(".new"), theirs);
+                ASSERT_TRUE(QFile::remove(path));
+                ASSERT_TRUE(QFile::rename(path + ".new", path));
+            } else {
+                MakeFile(name, theirs);
+            }
+            Asked.clear();
+            Answers = {answer};
+            viewer->actSave->trigger();
+            ASSERT_EQ(Asked.size(), 1u);
+            EXPECT_TRUE(Asked[0].Text.contains("changed by another program"))
+                << Asked[0].Text.toStdString();
+            EXPECT_EQ(Asked[0].DefaultButton, QMessageBox::No);
+            EXPECT_EQ(FileBytes(path),
+                      answer == QMessageBox::Yes ? "xobject A\r\nend\r\n" : theirs);
+            EXPECT_EQ(viewer->SynEdit1->isModified(), answer != QMessageBox::Yes);
+            if (answer != QMessageBox::Yes) {
+                viewer->SynEdit1->setModified(false); // the next file opens unasked
+                continue;
+            }
+            // Saved: the next save of one's own asks nothing.
+            Asked.clear();
+            Type("y");
+            viewer->actSave->trigger();
+            EXPECT_TRUE(Asked.empty());
+            EXPECT_EQ(FileBytes(path), "xyobject A\r\nend\r\n");
+        }
+    }
+}
+
 TEST_F(ViewerTest, EmptyNameEmptiesTheEditor) {
     TfrmDfmView* viewer = Open(MakeFile("a.dfm", "end\r\n"));
     EXPECT_EQ(ShowDfmView()->windowTitle(), viewer->FileName());
