@@ -1,6 +1,7 @@
 #include "CliOptions.h"
 
 #include "FormInput.h"
+#include "OrderedBatch.h"
 #include "VeskVersion.h"
 
 #include <algorithm>
@@ -112,7 +113,7 @@ std::optional<unsigned> ParseNumber(const std::string& text) {
 }
 
 // As many as the replacements a signal can settle at once.
-constexpr unsigned MaxJobs = 64;
+constexpr unsigned MaxJobs = TOrderedBatch::MaxWorkers;
 
 #ifdef _WIN32
 constexpr const char* MaskSeparators = "/\\:";

@@ -11,6 +11,9 @@
 #include "WinPath.h"
 
 #include <windows.h>
+#else
+#include <cerrno>
+#include <sys/stat.h>
 #endif
 
 namespace vesk {
@@ -49,6 +52,19 @@ std::string WalkedFolder(const std::string& folder) {
     return walked;
 #else
     return folder;
+#endif
+}
+
+// Whether a path named on the command line is walked as a folder. A path whose attributes
+// cannot be read, for any reason but access, is taken as a file, whose opening then says why:
+// a failing disk or share must never pass for an empty folder.
+bool WalkedAsFolder(const std::string& given) {
+#ifdef _WIN32
+    return DirectoryExists(WalkedFolder(given));
+#else
+    struct stat st;
+    if (::stat(given.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    return errno == EACCES;
 #endif
 }
 
@@ -119,7 +135,7 @@ std::vector<std::string> ExpandFormPaths(const std::vector<std::string>& paths, 
     const std::string walked = patterns.size() > 1 ? "*" : (only.back() == '*' ? only : only + "*");
     for (const std::string& path : paths) {
         const std::string given = NativeSeparators(path);
-        if (given.empty() || !DirectoryExists(WalkedFolder(given))) {
+        if (given.empty() || !WalkedAsFolder(given)) {
             if (leftovers.SortNamed(path, errors, warnings)) files.push_back(path);
             continue;
         }

@@ -1,6 +1,9 @@
 #include "GitAttributes.h"
 
-#include <fstream>
+#include "Exceptions.h"
+#include "FileStream.h"
+
+#include <memory>
 #include <sstream>
 
 namespace vesk {
@@ -8,6 +11,25 @@ namespace vesk {
 namespace fs = std::filesystem;
 
 namespace {
+
+// An attribute file's text, or nothing: only a regular file is read (a FIFO or device of that
+// name would hang or never end the walk), and one larger than git itself reads counts as none.
+std::string ReadAttributeFile(const fs::path& file) {
+    constexpr std::size_t Limit = 100 * 1024 * 1024;
+    std::unique_ptr<TFileStream> stream;
+    try {
+        stream = std::make_unique<TFileStream>(file, TFileMode::fmOpenRead);
+    } catch (const EFOpenError&) {
+        return {};
+    }
+    std::string text;
+    char buffer[16384];
+    while (const std::size_t got = stream->Read(buffer, sizeof buffer)) {
+        if (text.size() + got > Limit) return {};
+        text.append(buffer, got);
+    }
+    return text;
+}
 
 bool Exists(const fs::path& path) {
     std::error_code ignored;
@@ -114,7 +136,7 @@ const std::vector<TGitAttributes::TRule>& TGitAttributes::RulesOf(const fs::path
     const auto found = FFiles.find(file);
     if (found != FFiles.end()) return found->second;
     std::vector<TRule>& rules = FFiles[file];
-    std::ifstream in(file, std::ios::binary);
+    std::istringstream in(ReadAttributeFile(file));
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -1,5 +1,8 @@
 #include "OrderedBatch.h"
 
+#include "FileReplacementSystem.h"
+
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -16,13 +19,17 @@
 namespace vesk {
 
 unsigned TOrderedBatch::DefaultWorkers() {
+    unsigned count = std::thread::hardware_concurrency();
 #ifndef _WIN32
     cpu_set_t cores;
     if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&cores));
+        count = static_cast<unsigned>(CPU_COUNT(&cores));
 #endif
-    const unsigned count = std::thread::hardware_concurrency();
-    return count > 0 ? count : 1;
+    // No more than -j takes, which a signal can settle all at once, and no more than a low
+    // limit on open files leaves room for: each conversion holds a few files open.
+    const std::size_t byFiles = system::OpenFileLimit() / 16;
+    if (byFiles < count) count = static_cast<unsigned>(byFiles);
+    return std::clamp(count, 1u, MaxWorkers);
 }
 
 void TOrderedBatch::Run(std::size_t count, unsigned workers, const std::vector<bool>& inTurn,

@@ -35,7 +35,10 @@ public:
                     const std::function<TFileOutcome(std::size_t index, bool alone)>& convert,
                     const std::function<void(std::size_t index, TFileOutcome& outcome)>& take);
 
-    // The conversions at once that veskdfm runs by default: one per core it may use.
+    // The most conversions at once: as many as a signal can settle together.
+    static constexpr unsigned MaxWorkers = 64;
+    // The conversions at once that veskdfm runs by default: one per core it may use, within
+    // MaxWorkers and what the limit on open files leaves room for.
     static unsigned DefaultWorkers();
 };
 

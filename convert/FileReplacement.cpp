@@ -55,7 +55,9 @@ struct TSignalSlot {
     std::atomic<const fs::path::value_type*> Target{nullptr};
     std::atomic<const fs::path::value_type*> Backup{nullptr};
 };
-constexpr int SlotCount = 64;
+// Room for the most conversions a batch runs at once (64), the one its main thread may take
+// in turn, and the window's.
+constexpr int SlotCount = 80;
 TSignalSlot Slots[SlotCount];
 std::atomic<bool> Stopping{false};
 
@@ -340,8 +342,11 @@ void TFileReplacement::RaiseChanged(const std::string& more) const {
 }
 
 void TFileReplacement::MakeTemporary() {
-    // The temporary file is made and noted as one change, so that a signal removes it.
+    // The temporary file is made and noted as one change, so that a signal removes it. Its
+    // name is noted first: a signal just after the file appears must find it, and removing a
+    // name that does not stand yet does no harm.
     FSlot = ReserveSlot();
+    if (FSlot >= 0) Slots[FSlot].Temp.store(FTempName.c_str());
     try {
         FTemp = std::make_unique<TFileStream>(FTempName, TFileMode::fmCreateNew);
     } catch (const EFCreateError&) {
@@ -356,10 +361,7 @@ void TFileReplacement::MakeTemporary() {
     }
     FTempMade = true;
     FTempFinished = false;
-    if (FSlot >= 0) {
-        Slots[FSlot].Temp.store(FTempName.c_str());
-        LeaveSlot(FSlot);
-    }
+    if (FSlot >= 0) LeaveSlot(FSlot);
     if (Exists()) system::KeepAttributes(*FSource, *FTemp);
 }
 

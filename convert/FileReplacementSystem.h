@@ -3,6 +3,8 @@
 
 #include "FileReplacement.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace vesk::system {
@@ -108,5 +110,9 @@ int OpenFolder(const std::filesystem::path& folder) noexcept;
 void SyncFolder(int folder) noexcept;
 void SyncFolderAt(const std::filesystem::path::value_type* folder) noexcept;
 void CloseFolder(int folder) noexcept;
+
+// How many files the process may hold open at once (its soft limit), or SIZE_MAX where no
+// such limit applies: what a batch holds open must stay well below it.
+std::size_t OpenFileLimit() noexcept;
 
 } // namespace vesk::system

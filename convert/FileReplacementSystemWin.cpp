@@ -217,4 +217,8 @@ void SyncFolderAt(const fs::path::value_type*) noexcept {}
 
 void CloseFolder(int) noexcept {}
 
+std::size_t OpenFileLimit() noexcept {
+    return SIZE_MAX;
+}
+
 } // namespace vesk::system

@@ -57,8 +57,11 @@ TFileStream::~TFileStream() {
 std::size_t TFileStream::Read(void* buffer, std::size_t count) {
     DWORD got = 0;
     if (!ReadFile(FHandle, buffer, static_cast<DWORD>(count > 0x40000000 ? 0x40000000 : count),
-                  &got, nullptr))
-        return 0;
+                  &got, nullptr)) {
+        // A pipe whose writer has gone is the end of the input, as on POSIX.
+        if (GetLastError() == ERROR_BROKEN_PIPE) return 0;
+        throw EReadError("Stream read error. " + LastSystemErrorText());
+    }
     return got;
 }
 
@@ -159,7 +162,9 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
     for (;;) {
         const ssize_t got = ::read(FHandle, buffer, count);
         if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) return 0;
+        // A failing disk or share must never pass for the end of the file: a form cut short
+        // there would be shown, checked or converted as if it were whole.
+        if (errno != EINTR) throw EReadError("Stream read error. " + LastSystemErrorText());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "FileReplacementSystem.h"
 #include "FileStream.h"
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 
@@ -16,7 +17,9 @@ namespace {
 constexpr int SlotCount = 64;
 std::atomic<int> Slots[SlotCount];
 
-// Bounds on what a batch holds open: past them it flushes early, which is only slower.
+// Bounds on what a batch holds open: past them it flushes early, which is only slower. Under
+// a low limit on open files (256 is common) they shrink to a quarter of it, so that the
+// conversions themselves still find room to open their files.
 constexpr std::size_t MaxFolders = 32;
 constexpr std::size_t MaxHeld = 256;
 
@@ -35,6 +38,12 @@ void TFolderSyncs::Reserve(TReleased& released) const noexcept {
         released.reserve(FHeld);
     } catch (const std::bad_alloc&) {
     }
+}
+
+TFolderSyncs::TFolderSyncs() {
+    const std::size_t quarter = system::OpenFileLimit() / 4;
+    FMaxHeld = std::min(MaxHeld, quarter - quarter / 8);
+    FMaxFolders = std::min(MaxFolders, std::max<std::size_t>(quarter / 8, 1));
 }
 
 TFolderSyncs::~TFolderSyncs() {
@@ -93,11 +102,11 @@ TFolderSyncs::TFolder* TFolderSyncs::Owe(const fs::path& target) {
     std::lock_guard<std::mutex> lock(FLock);
     auto found = FFolders.find(path);
     if (found == FFolders.end()) {
-        if (FFolders.size() >= MaxFolders) {
+        if (FFolders.size() >= FMaxFolders) {
             Reserve(released);
             CloseIdle(released);
         }
-        if (FFolders.size() >= MaxFolders) return nullptr;
+        if (FFolders.size() >= FMaxFolders) return nullptr;
         const int handle = system::OpenFolder(path);
         if (handle < 0) return nullptr;
         const int slot = TakeSlot(handle);
@@ -127,7 +136,7 @@ void TFolderSyncs::Settle(TFolder* folder, bool renamed,
         folder->Held.push_back(std::move(old));
         ++FHeld;
     }
-    if (FHeld > MaxHeld) {
+    if (FHeld > FMaxHeld) {
         Reserve(released);
         for (auto& [path, each] : FFolders)
             Flush(each, released);

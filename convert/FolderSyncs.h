@@ -21,7 +21,7 @@ namespace vesk {
 // signal that ends the process flushes what is owed (TFileReplacement::SettleOnSignal).
 class TFolderSyncs {
 public:
-    TFolderSyncs() = default;
+    TFolderSyncs();
     // Flushes what is owed.
     ~TFolderSyncs();
     TFolderSyncs(const TFolderSyncs&) = delete;
@@ -61,6 +61,7 @@ private:
     std::mutex FLock;
     std::map<std::filesystem::path, TFolder> FFolders;
     std::size_t FHeld = 0;
+    std::size_t FMaxHeld = 0, FMaxFolders = 0;
 };
 
 } // namespace vesk

@@ -14,7 +14,8 @@ class TStream {
 public:
     virtual ~TStream() = default;
 
-    // Reads up to count bytes; returns how many were read, 0 at the end.
+    // Reads up to count bytes; returns how many were read, 0 at the end. A source that fails
+    // raises EReadError instead, so that a failure never passes for the end.
     virtual std::size_t Read(void* buffer, std::size_t count) = 0;
     // Writes up to count bytes; returns how many were taken.
     virtual std::size_t Write(const void* buffer, std::size_t count) = 0;

@@ -132,6 +132,36 @@ TEST(CliLimits, FileSizeLimitFailsTheWriteAndTheRunGoesOn) {
     EXPECT_FALSE(fs::exists(big.string() + ".tmp"));
 }
 
+// Under a low limit on open files (256 is common, here far lower) a batch holds fewer old
+// files and folders open until their flush, and runs fewer conversions at once by default:
+// every form converts instead of most failing with "Too many open files".
+TEST(CliLimits, LowOpenFileLimitStillConvertsEveryForm) {
+    TTempDir dir;
+    const fs::path root = dir / "tree";
+    constexpr int Forms = 300;
+    const std::string form = FormOfSize(10);
+    for (const char* jobs : {"", "4"}) {
+        SCOPED_TRACE(jobs);
+        fs::remove_all(root);
+        for (int i = 0; i < Forms; ++i) {
+            const fs::path folder = root / ("unit" + std::to_string(i % 6));
+            fs::create_directories(folder);
+            WriteFileBytes(folder / ("F" + std::to_string(i) + ".dfm"), form);
+        }
+        std::vector<std::string> args = {"convert", "-q", "--codepage", "1252", "-r"};
+        if (*jobs) args.insert(args.end(), {"-j", jobs});
+        args.push_back(root.string());
+        const TLimitedRun run = RunLimited(dir, RLIMIT_NOFILE, 40, args);
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Err, "");
+        for (int i = 0; i < Forms; ++i) {
+            const fs::path path =
+                root / ("unit" + std::to_string(i % 6)) / ("F" + std::to_string(i) + ".dfm");
+            EXPECT_NE(ReadFileBytes(path), form) << path;
+        }
+    }
+}
+
 #endif
 
 } // namespace

@@ -117,5 +117,45 @@ TEST_F(CommandsTest, BadUsageExitsWithTwo) {
     EXPECT_NE(help.Out.find("veskdfm cat"), std::string::npos);
 }
 
+#ifndef _WIN32
+// A named path that cannot be examined is an error naming it as given, never an empty folder.
+TEST(CommandsReadErrorTest, NamedPathThatCannotBeExaminedIsAnErrorNamingIt) {
+    test::TTempDir dir;
+    const fs::path loop = dir / "loop.dfm";
+    fs::create_symlink("loop.dfm", loop);
+    for (const char* command : {"check", "convert", "detect"}) {
+        SCOPED_TRACE(command);
+        const TRun run = Veskdfm({command, loop.string()});
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_NE(run.Err.find("veskdfm: " + loop.string() + ": "), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("Too many levels of symbolic links"), std::string::npos) << run.Err;
+    }
+}
+#endif
+
+#ifdef __linux__
+// A read that fails (a failing disk or share) is an error naming the file and the reason,
+// never the end of the input: reading /proc/self/mem from its start fails with EIO at once.
+TEST(CommandsReadErrorTest, ReadFailureIsAnErrorNotAnEmptyForm) {
+    const std::string failing = "/proc/self/mem";
+    const std::vector<std::vector<std::string>> commands = {
+        {"cat", failing},    {"cat", "--textconv", failing}, {"check", failing},
+        {"detect", failing}, {"convert", failing},           {"convert", "--to-binary", failing},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const TRun run = Veskdfm(args);
+        if (args[1] == "--textconv") {
+            // git shows what textconv prints, so the reason is the text, not an empty form.
+            EXPECT_NE(run.Out.find("Input/output error"), std::string::npos) << run.Out;
+            continue;
+        }
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_NE(run.Err.find("veskdfm: " + failing + ": "), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("Input/output error"), std::string::npos) << run.Err;
+    }
+}
+#endif
+
 } // namespace
 } // namespace vesk

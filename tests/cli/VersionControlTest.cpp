@@ -9,6 +9,10 @@
 
 #include <sstream>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace vesk {
 namespace {
 
@@ -170,6 +174,18 @@ TEST_F(GitTreeTest, CheckWarnsOfConversionButItIsNoError) {
     EXPECT_EQ(text.Status, 0);
     EXPECT_EQ(text.Err, "");
 }
+
+#ifndef _WIN32
+// An attribute file that is no regular file is no attribute file: a FIFO would hang every
+// check over the tree, a link to an endless device would never end it.
+TEST_F(GitTreeTest, AttributeFilesThatAreNoRegularFilesAreIgnored) {
+    WriteFileBytes(Top / ".gitattributes", "*.dfm text\n");
+    ASSERT_EQ(::mkfifo((Top / "sub/.gitattributes").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", Top / ".git/info/attributes");
+    EXPECT_EQ(Rule("a.dfm"), ".gitattributes:1");
+    EXPECT_EQ(Rule("sub/b.dfm"), ".gitattributes:1");
+}
+#endif
 
 #ifndef _WIN32
 
