@@ -42,7 +42,6 @@ void WarnOfEolConversion(TGitAttributes& attributes, const std::string& path, st
 int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     int status = ecOk;
     TGitAttributes gitAttributes;
-    const TCodePage& codePage = TCodePage::Get(options.Text.CodePage);
     // The IDE refuses two components of one name as well as what does not parse.
     TTextFormReader::TOptions readOptions;
     readOptions.UniqueComponentNames = true;
@@ -64,7 +63,9 @@ int RunCheck(const TCliOptions& options, std::ostream& out, std::ostream& err) {
             } else {
                 const std::string text = input.ReadAll();
                 RefuseEmptyForm(text);
-                TTextFormReader::Read(text, codePage, path, readOptions);
+                options.Text.ReadValues([&](const TCodePage& codePage) {
+                    return TTextFormReader::Read(text, codePage, path, readOptions);
+                });
                 continue;
             }
         } catch (const ETextFormError& e) {

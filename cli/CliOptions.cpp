@@ -39,15 +39,17 @@ const char* const HelpText =
     "      read back and compared with the binary form value by value (with --to-binary each\n"
     "      binary with the text); --no-verify skips that check, and converts forms whose\n"
     "      names the text form cannot hold\n"
-    "  veskdfm check [-rLq] [--mask MASKS] PATH...\n"
+    "  veskdfm check [-rLq] [--codepage N|auto[:N]] [--mask MASKS] PATH...\n"
     "      print the path of each binary form file, and PATH:LINE:COLUMN: REASON for each\n"
     "      other file that does not read as a text form or that the IDE would not load (a\n"
     "      merge conflict marker, a hand-edit mistake, an empty file, two components of one\n"
-    "      name, a raw NUL byte); exit status 1 when there is any\n"
-    "  veskdfm compare [--codepage N|auto[:N]] A B\n"
+    "      name, a raw NUL byte); exit status 1 when there is any. Names without a\n"
+    "      byte-order mark are read in the code page, so pin it in a shared hook or CI step\n"
+    "  veskdfm compare [--codepage N|auto[:N]] [--strings MODE] A B\n"
     "      compare two forms of any formats value by value: nothing and exit status 0\n"
     "      when they hold the same form, else the path of the first difference, the\n"
-    "      value in A (after \"<\") and in B (after \">\") and exit status 1\n"
+    "      value in A (after \"<\") and in B (after \">\") and exit status 1; a text's #N\n"
+    "      escapes below 256 are read as --to-binary reads them in MODE\n"
     "\n"
     "  A folder PATH stands for the *.dfm files in it (and in its sub-folders with -r;\n"
     "  symbolic links only with -L), never a form's FILE.bak or FILE.tmp; other paths\n"
@@ -143,8 +145,8 @@ const std::vector<TOptionSpec>& OptionSpecs() {
         {"--to-binary", 0, false, {"convert"}},
         {"--no-verify", 0, false, {"cat", "convert"}},
         {"--textconv", 0, false, {"cat"}},
-        {"--codepage", 0, true, {"cat", "convert", "compare"}},
-        {"--strings", 0, true, {"cat", "convert"}},
+        {"--codepage", 0, true, {"cat", "convert", "check", "compare"}},
+        {"--strings", 0, true, {"cat", "convert", "compare"}},
         {"--mask", 0, true, {"convert", "check"}},
         {"--jobs", 'j', true, {"convert"}},
     };

@@ -17,8 +17,11 @@ namespace {
 TFormValues ReadForm(const std::string& path, const TCliOptions& options) {
     const std::string content = ReadInput(path, options.StandardInput);
     RefuseEmptyForm(content);
-    return options.Text.ReadValues(
+    TFormValues values = options.Text.ReadValues(
         [&](const TCodePage& codePage) { return TFormFile::Read(content, codePage, path); });
+    // A text's "#" escapes below 256 mean what --to-binary takes them for in the mode given.
+    values.ByteEscapes = options.Text.Strings == TStringMode::Bytes;
+    return values;
 }
 
 } // namespace

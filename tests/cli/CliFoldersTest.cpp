@@ -118,7 +118,7 @@ TEST(CliOptions, RecursionAndCheckOptionsAreCheckedPerCommand) {
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"check"},
                                                {"check", "--backup", "x.dfm"},
-                                               {"check", "--codepage", "1252", "x.dfm"},
+                                               {"check", "--jobs", "2", "x.dfm"},
                                                {"detect", "-r", "x.dfm"},
                                                {"cat", "-r", "x.dfm"}}) {
         const TRun run = Veskdfm(args);

@@ -237,6 +237,17 @@ TEST_F(GitRecipesTest, PreCommitHookReadsEachStagedBlobByItsId) {
     const TScriptRun binary = Run(hook);
     EXPECT_EQ(binary.Status, 1);
     EXPECT_EQ(binary.Out.rfind("0:x.dfm\n", 0), 0u) << binary.Out;
+    ASSERT_EQ(Run("git reset -q").Status, 0);
+
+    // The code page pinned in the repository's configuration, whatever the locale: the set
+    // member "aソ" of 932 reads only in 932.
+    WriteFileBytes(Repo / "Sjis.dfm", "object F: TF\n  Options = [a\x83\x5C]\nend\n");
+    ASSERT_EQ(Git("add Sjis.dfm"), 0);
+    ASSERT_EQ(Git("config veskdfm.codepage 1252"), 0);
+    EXPECT_EQ(Run(hook).Status, 1);
+    ASSERT_EQ(Git("config veskdfm.codepage auto:932"), 0);
+    const TScriptRun pinned = Run(hook);
+    EXPECT_EQ(pinned.Status, 0) << pinned.Out;
 }
 
 // One branch edits the binary form as an old IDE would; the other converts it to text and

@@ -172,5 +172,39 @@ TEST_F(TextFormCommandsTest, CompareFailsOnUnreadableFilesWithTwoAndOnBadUsage) 
     }
 }
 
+// Set members without a byte-order mark are read by the characters of the code page, so a
+// shared hook pins it: "aソ" in 932 ends with the byte "\\", which the code page's character
+// takes in but 1252 leaves as a stray character.
+TEST_F(TextFormCommandsTest, CheckReadsTextInTheCodePageGiven) {
+    WriteFileBytes(Dir / "Sjis.dfm", "object F: TF\n  Options = [a\x83\x5C]\nend\n");
+    EXPECT_EQ(Veskdfm({"check", "--codepage", "932", Path("Sjis.dfm")}).Status, 0);
+    EXPECT_EQ(Veskdfm({"check", "--codepage", "auto:932", Path("Sjis.dfm")}).Status, 0);
+    const TRun western = Veskdfm({"check", "--codepage", "1252", Path("Sjis.dfm")});
+    EXPECT_EQ(western.Status, 1);
+    EXPECT_EQ(western.Out.rfind(Path("Sjis.dfm") + ":2:", 0), 0u) << western.Out;
+}
+
+// compare reads a text's "#" escapes below 256 as the converter's check and --to-binary read
+// them in the mode given: #192 is the byte C0 (the Cyrillic A of 1251) in the bytes mode, the
+// character U+00C0 in the others; #1040 is the Cyrillic A in every mode.
+TEST_F(TextFormCommandsTest, CompareReadsEscapesAsTheModeGiven) {
+    WriteFileBytes(Form, test::FormWithProperty("Caption", test::Hex("06 01 C0")));
+    WriteFileBytes(Dir / "Bytes.dfm", "object Form1: TForm1\r\n  Caption = #192\r\nend\r\n");
+    WriteFileBytes(Dir / "Unicode.dfm", "object Form1: TForm1\r\n  Caption = #1040\r\nend\r\n");
+    const struct {
+        const char* Mode;
+        const char* Text;
+        int Status;
+    } cases[] = {
+        {"bytes", "Bytes.dfm", 0},     {"bytes", "Unicode.dfm", 0}, {"unicode", "Bytes.dfm", 1},
+        {"unicode", "Unicode.dfm", 0}, {"utf8", "Bytes.dfm", 1},    {"utf8", "Unicode.dfm", 0},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Veskdfm(
+            {"compare", "--codepage", "1251", "--strings", c.Mode, Path("Form.dfm"), Path(c.Text)});
+        EXPECT_EQ(run.Status, c.Status) << c.Mode << " " << c.Text << ": " << run.Out << run.Err;
+    }
+}
+
 } // namespace
 } // namespace vesk

@@ -191,7 +191,7 @@ TEST(TextOptions, BadValuesAreUsageErrors) {
         {"cat", "--strings"},
         {"check", "--strings", "utf8", "x.dfm"},
         {"cat", "--codepage", "automatic", "x.dfm"},
-        {"check", "--codepage", "auto", "x.dfm"},
+        {"check", "--codepage", "auto:", "x.dfm"},
         {"convert", "--mask", ";", "x"},
         {"convert", "--mask", "sub/*.dfm", "x"},
         {"cat", "--mask", "*.dfm", "x.dfm"},
