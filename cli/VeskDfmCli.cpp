@@ -3,6 +3,8 @@
 #include "CodePage.h"
 #include "Commands.h"
 #include "Exceptions.h"
+#include "FdOutputBuf.h"
+#include "FileStream.h"
 
 #include <new>
 
@@ -63,7 +65,13 @@ int RunVeskDfm(const std::vector<std::string>& args, std::ostream& out, std::ost
     // Output that did not reach its place (a full disk, a closed pipe) fails the run.
     out.flush();
     if (!out && status != ecUsage) {
-        err << "veskdfm: Stream write error\n";
+        int error = 0;
+#ifndef _WIN32
+        if (const auto* standardOutput = dynamic_cast<const TFdOutputBuf*>(out.rdbuf()))
+            error = standardOutput->Error();
+#endif
+        err << "veskdfm: standard output: "
+            << (error != 0 ? SystemErrorText(error) : std::string("Stream write error")) << '\n';
         return ecFailed;
     }
     return status;

@@ -49,6 +49,8 @@ int wmain(int argc, wchar_t** argv) {
 }
 
 #else
+#include "FdOutputBuf.h"
+
 #include <unistd.h>
 
 #ifdef __GLIBC__
@@ -68,10 +70,12 @@ int main(int argc, char** argv) {
     // a file size limit fails a write instead of killing the run.
     vesk::TFileReplacement::HandleSignals();
     const std::vector<std::string> args(argv + 1, argv + argc);
+    vesk::TFdOutputBuf standardOutput(STDOUT_FILENO);
+    std::ostream out(&standardOutput);
     const int status = vesk::RunVeskDfm(
-        args, std::cout, std::cerr,
+        args, out, std::cerr,
         vesk::TProgressCounter::Wanted(isatty(STDERR_FILENO) != 0, std::getenv("TERM")), &std::cin);
-    std::cout.flush();
+    out.flush();
     return status;
 }
 #endif

@@ -1,6 +1,8 @@
 // veskdfm as a gate for continuous integration: no silent skips, no false greens, no walks out
 // of the tree, output failures and odd names reported.
 #include "CliRun.h"
+#include "FdOutputBuf.h"
+#include "FileStream.h"
 #include "TestSupport.h"
 
 #include <filesystem>
@@ -8,6 +10,8 @@
 #include <sstream>
 
 #ifndef _WIN32
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -256,10 +260,26 @@ TEST(CliGate, OutputThatCannotBeWrittenFailsTheRun) {
         std::ostream out(&full);
         std::ostringstream err;
         EXPECT_EQ(RunVeskDfm(args, out, err), 1) << args[0];
-        EXPECT_EQ(err.str().substr(err.str().size() - 28), "veskdfm: Stream write error\n")
-            << args[0];
+        const std::string expected = "veskdfm: standard output: Stream write error\n";
+        EXPECT_EQ(err.str().substr(err.str().size() - expected.size()), expected) << args[0];
     }
 }
+
+#ifndef _WIN32
+// The program's own standard output says why it failed.
+TEST(CliGate, FailedStandardOutputSaysWhy) {
+    const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) GTEST_SKIP() << "no /dev/full";
+    std::ostringstream err;
+    {
+        TFdOutputBuf full(fd);
+        std::ostream out(&full);
+        EXPECT_EQ(RunVeskDfm({"--help"}, out, err), 1);
+    }
+    ::close(fd);
+    EXPECT_EQ(err.str(), "veskdfm: standard output: " + SystemErrorText(ENOSPC) + "\n");
+}
+#endif
 
 TEST(CliGate, EveryCommandPrintsItsHelp) {
     for (const char* command : {"cat", "detect", "convert", "check"}) {

@@ -185,20 +185,23 @@ void TfrmDfmView::actSaveUpdate() {
     if (modified) StatusPanel0->setText(QStringLiteral("Modified"));
 }
 
+bool TfrmDfmView::SaveAnyway(const QString& why) {
+    TDialogRequest request;
+    request.Caption = QStringLiteral("Confirm");
+    request.Text = why + QStringLiteral(" Save anyway?");
+    request.Icon = QMessageBox::Warning;
+    request.Buttons = QMessageBox::Yes | QMessageBox::No;
+    request.DefaultButton = QMessageBox::No;
+    return TDialogs::Show(request, this) == QMessageBox::Yes;
+}
+
 bool TfrmDfmView::SaveFile() {
-    if (FCutAtNul) {
-        // The file holds more than the editor: saving would shorten it, so the user decides.
-        TDialogRequest request;
-        request.Caption = QStringLiteral("Confirm");
-        request.Text = QStringLiteral("The text of %1 ends at a NUL character; the file holds "
-                                      "more than is shown. Saving keeps only the text shown. "
-                                      "Save anyway?")
-                           .arg(FFileName);
-        request.Icon = QMessageBox::Warning;
-        request.Buttons = QMessageBox::Yes | QMessageBox::No;
-        request.DefaultButton = QMessageBox::No;
-        if (TDialogs::Show(request, this) != QMessageBox::Yes) return false;
-    }
+    // The file holds more than the editor: saving would shorten it, so the user decides.
+    if (FCutAtNul && !SaveAnyway(QStringLiteral("The text of %1 ends at a NUL character; the file "
+                                                "holds more than is shown. Saving keeps only the "
+                                                "text shown.")
+                                     .arg(FFileName)))
+        return false;
     const std::u16string text = SynEdit1->text().toStdU16String();
     TFileIdentity saved;
     try {
@@ -206,16 +209,10 @@ bool TfrmDfmView::SaveFile() {
                             &saved);
     } catch (const EFileChanged&) {
         // The IDE saved the form while it was open here: its changes are not replaced unasked.
-        TDialogRequest request;
-        request.Caption = QStringLiteral("Confirm");
-        request.Text = QStringLiteral("%1 was changed by another program since it was opened. "
-                                      "Saving replaces those changes with the text shown. "
-                                      "Save anyway?")
-                           .arg(FFileName);
-        request.Icon = QMessageBox::Warning;
-        request.Buttons = QMessageBox::Yes | QMessageBox::No;
-        request.DefaultButton = QMessageBox::No;
-        if (TDialogs::Show(request, this) != QMessageBox::Yes) return false;
+        if (!SaveAnyway(QStringLiteral("%1 was changed by another program since it was opened. "
+                                       "Saving replaces those changes with the text shown.")
+                            .arg(FFileName)))
+            return false;
         TDfmTextFile::Write(ToPath(FFileName), text, FCodePage, nullptr, &saved);
     }
     FIdentity = saved;

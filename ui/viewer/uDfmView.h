@@ -94,6 +94,8 @@ private:
     // Returns false when the user declined to save a file whose text was cut short.
     bool RunSaveAction();
     bool SaveFile();
+    // Asks, with Why, whether to save all the same; No is the default.
+    bool SaveAnyway(const QString& why);
     void LoadText(const std::string& utf8);
     void FitLineNumbers();
     // Colours the editor and the toolbar's pictures for the palette in use.
