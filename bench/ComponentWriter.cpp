@@ -47,6 +47,8 @@ void TComponentWriter::Form(const std::string& className, const std::string& nam
     Children(1, width, height);
     while (B.Size() < FOptions.GalleryBytes)
         Image(1'000'000 + FRng() % 3'000'000);
+    while (B.Size() < FOptions.MemoBytes)
+        Memo(Range(1000, 4000));
     B.EndList();
 }
 
@@ -134,11 +136,11 @@ void TComponentWriter::Event(const char* property, const char* suffix) {
     B.IdentProp(property, handler);
 }
 
-void TComponentWriter::Strings(const char* property, int count) {
+void TComponentWriter::Strings(const char* property, int count, int maxPhrases) {
     B.Name(property);
     B.BeginList();
     for (int i = 0; i < count; ++i) {
-        const TSampleText::TPhrase p = FText.Sentence(FRng, FOptions.CodePage, 1, 3);
+        const TSampleText::TPhrase p = FText.Sentence(FRng, FOptions.CodePage, 1, maxPhrases);
         if (FOptions.WideStrings && !IsAscii(p.Bytes))
             B.WString(p.Units);
         else
@@ -164,6 +166,16 @@ void TComponentWriter::Image(std::size_t pictureBytes) {
     Bounds(1024, 768);
     B.BoolProp("Stretch", true);
     Picture("Picture.Data", pictureBytes, true);
+    B.EndList();
+    B.EndList();
+}
+
+void TComponentWriter::Memo(int lines) {
+    Header("TMemo");
+    Bounds(1024, 768);
+    B.IdentProp("ScrollBars", "ssBoth");
+    Strings("Lines.Strings", lines, 1);
+    B.IntProp("TabOrder", FTabOrder++);
     B.EndList();
     B.EndList();
 }

@@ -23,6 +23,7 @@ public:
         int ImagePerMille = 15; // images among the other components
         int MaxDepth = 4;
         std::size_t GalleryBytes = 0; // images of 1 to 4 MB follow until the form is this big
+        std::size_t MemoBytes = 0;    // memos of a few thousand lines follow until this big
     };
 
     TComponentWriter(TFormStreamBuilder& builder, std::uint64_t seed, const TOptions& options);
@@ -31,6 +32,8 @@ public:
     void Form(const std::string& className, const std::string& name, bool inherited);
     // An image with a picture of exactly this many data bytes (for the large form).
     void Image(std::size_t pictureBytes);
+    // A memo of this many short lines of text.
+    void Memo(int lines);
 
 private:
     void Children(int depth, int width, int height);
@@ -46,7 +49,7 @@ private:
     void Hint();
     void Font(bool always);
     void Event(const char* property, const char* suffix);
-    void Strings(const char* property, int count);
+    void Strings(const char* property, int count, int maxPhrases = 3);
     void Picture(const char* property, std::size_t bytes, bool withClassName);
     std::size_t PictureSize();
 

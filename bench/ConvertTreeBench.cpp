@@ -6,11 +6,13 @@
 // medians of the rounds give the ratios.
 //
 //   bench_convert_tree [--forms=960] [--rounds=9] [--dir=DIR] [--veskdfm=PATH] [--no-jobs]
-//                      [--baseline=PATH]
+//                      [--baseline=PATH [--baseline-jobs]]
 //
 // --dir must be on the disk to be measured (the default is the system's temporary folder);
 // --no-jobs runs a veskdfm that has no -j (one worker only, the parallel rows are left out);
-// --baseline runs another build's veskdfm in the same rounds, verified and not, one worker.
+// --baseline runs another build's veskdfm in the same rounds, verified and not, one worker
+// (--baseline-jobs: that build has -j, so it is given -j 1). On a memory file system the
+// processor time of the verified run against the unverified one is the check's own price.
 #include "FormGenerator.h"
 
 #include <algorithm>
@@ -40,7 +42,8 @@ struct TSettings {
     fs::path Dir = fs::temp_directory_path();
     std::string Veskdfm = VESK_CLI_PATH;
     bool Jobs = true;
-    std::string Baseline; // another build, run beside this one (one worker, as it has no -j)
+    std::string Baseline;      // another build, run beside this one (one worker, as it has no -j)
+    bool BaselineJobs = false; // the other build has -j: it is given -j 1
 };
 
 // The corpus as dfm_corpus_gen writes it, spread over folders of 40 forms, as a project's
@@ -139,9 +142,12 @@ int main(int argc, char** argv) {
             settings.Jobs = false;
         else if (const char* baseline = value("--baseline="))
             settings.Baseline = baseline;
+        else if (arg == "--baseline-jobs")
+            settings.BaselineJobs = true;
         else {
             std::fprintf(stderr, "usage: bench_convert_tree [--forms=N] [--rounds=N] [--dir=DIR] "
-                                 "[--veskdfm=PATH] [--no-jobs] [--baseline=PATH]\n");
+                                 "[--veskdfm=PATH] [--no-jobs] [--baseline=PATH] "
+                                 "[--baseline-jobs]\n");
             return 2;
         }
     }
@@ -179,8 +185,11 @@ int main(int argc, char** argv) {
             if (!settings.Jobs && !run.Options.empty() && run.Options[0] == "-j")
                 run.Options.erase(run.Options.begin(), run.Options.begin() + 2);
         if (!settings.Baseline.empty()) {
-            runs.push_back({"baseline verified", settings.Baseline, {}});
-            runs.push_back({"baseline unverified", settings.Baseline, {"--no-verify"}});
+            std::vector<std::string> one;
+            if (settings.BaselineJobs) one = {"-j", "1"};
+            runs.push_back({"baseline verified", settings.Baseline, one});
+            one.push_back("--no-verify");
+            runs.push_back({"baseline unverified", settings.Baseline, one});
         }
 
         // The runs take turns in a new order each round: what one run leaves behind (freed
@@ -219,11 +228,15 @@ int main(int argc, char** argv) {
         fs::remove_all(scratch);
 
         // Each round's runs met the same load: the ratios are taken round by round.
-        const auto ratio = [&](const TRun& a, const TRun& b) {
+        const auto ratioOf = [&](const std::vector<double> TRun::*field, const TRun& a,
+                                 const TRun& b) {
             std::vector<double> ratios;
-            for (std::size_t r = 0; r < a.Times.size(); ++r)
-                ratios.push_back(a.Times[r] / b.Times[r]);
+            for (std::size_t r = 0; r < (a.*field).size(); ++r)
+                ratios.push_back((a.*field)[r] / (b.*field)[r]);
             return Median(ratios);
+        };
+        const auto ratio = [&](const TRun& a, const TRun& b) {
+            return ratioOf(&TRun::Times, a, b);
         };
         std::printf("%zu forms, medians of %d rounds (time, processor time, time against the "
                     "floor in the same round):\n",
@@ -231,8 +244,14 @@ int main(int argc, char** argv) {
         for (const TRun& run : runs)
             std::printf("  %-24s %8.3f s  %8.3f s  %5.2f x the floor\n", run.Name.c_str(),
                         Median(run.Times), Median(run.Cpu), ratio(run, runs[0]));
+        // The check's own price, which the floor does not show on a memory file system.
+        std::printf("verified against unverified, one worker, processor time: %.2f x\n",
+                    ratioOf(&TRun::Cpu, runs[1], runs[2]));
         if (settings.Jobs)
             std::printf("two workers against one: %.2f x faster\n", ratio(runs[1], runs[3]));
+        if (!settings.Baseline.empty())
+            std::printf("the baseline's verified against unverified, processor time: %.2f x\n",
+                        ratioOf(&TRun::Cpu, runs[runs.size() - 2], runs.back()));
         if (!settings.Baseline.empty())
             std::printf("against the baseline in the same round: verified %.2f x faster, "
                         "unverified %.2f x faster\n",

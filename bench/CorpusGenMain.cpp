@@ -11,9 +11,10 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: dfm_corpus_gen [--count N] [--large-mb M] [--seed S] [--seeds] [DIR]\n"
-    "  Writes N realistic binary forms (default 300) and one large form of M MB (default 64,\n"
-    "  0 for none) into DIR (default: the corpus folder beside the benchmarks).\n"
+    "usage: dfm_corpus_gen [--count N] [--large-mb M] [--wordy-mb W] [--seed S] [--seeds] [DIR]\n"
+    "  Writes N realistic binary forms (default 300), one large form of M MB (default 64,\n"
+    "  0 for none) of mostly pictures and one of W MB (default 0, none) of mostly Korean\n"
+    "  text into DIR (default: the corpus folder beside the benchmarks).\n"
     "  --seeds writes N small forms (default 8) for the fuzz target instead, each preceded\n"
     "  by the byte that selects its code page there.\n";
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     std::filesystem::path dir = VESK_BENCH_CORPUS_DIR;
     int count = -1;
     long largeMb = 64;
+    long wordyMb = 0;
     std::uint64_t seed = 20240611;
     bool seeds = false;
     for (int i = 1; i < argc; ++i) {
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
             count = std::atoi(argv[++i]);
         else if (arg == "--large-mb" && hasValue)
             largeMb = std::atol(argv[++i]);
+        else if (arg == "--wordy-mb" && hasValue)
+            wordyMb = std::atol(argv[++i]);
         else if (arg == "--seed" && hasValue)
             seed = std::strtoull(argv[++i], nullptr, 10);
         else if (arg == "--seeds")
@@ -76,6 +80,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("large form: %s, %zu bytes\n", large.Name.c_str(), large.Bytes.size());
+    }
+    if (!seeds && wordyMb > 0) {
+        const vesk::TGeneratedForm wordy =
+            generator.Wordy(static_cast<std::size_t>(wordyMb) * 1'000'000);
+        if (!WriteFile(dir / wordy.Name, wordy.Bytes)) {
+            std::fprintf(stderr, "cannot write %s\n", (dir / wordy.Name).string().c_str());
+            return 1;
+        }
+        std::printf("wordy form: %s, %zu bytes\n", wordy.Name.c_str(), wordy.Bytes.size());
     }
     std::printf("%d forms, %zu bytes in %s\n", count, total, dir.string().c_str());
     return 0;

@@ -69,4 +69,17 @@ TGeneratedForm TFormGenerator::Large(std::size_t minBytes) const {
     return {FileName("large", 0, 949), std::move(bytes), 949};
 }
 
+TGeneratedForm TFormGenerator::Wordy(std::size_t minBytes) const {
+    std::mt19937_64 rng(FSeed ^ 0x3C3C3C3C);
+    TComponentWriter::TOptions options;
+    options.CodePage = 949;
+    options.Components = 100;
+    options.ImagePerMille = 0;
+    options.MemoBytes = minBytes;
+    TFormStreamBuilder builder("TFRMNOTES");
+    TComponentWriter writer(builder, rng(), options);
+    writer.Form("TfrmNotes", "frmNotes", false);
+    return {FileName("wordy", 0, 949), builder.Finish(), 949};
+}
+
 } // namespace vesk

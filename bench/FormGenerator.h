@@ -28,6 +28,8 @@ public:
     TGeneratedForm Small(int index) const;
     // A form of at least minBytes, mostly embedded pictures of one to a few MB.
     TGeneratedForm Large(std::size_t minBytes) const;
+    // A Korean form of at least minBytes, mostly memos full of text (code page 949).
+    TGeneratedForm Wordy(std::size_t minBytes) const;
 
 private:
     std::uint64_t FSeed;

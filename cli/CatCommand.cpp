@@ -7,36 +7,50 @@
 #include "FindingsReport.h"
 #include "FormInput.h"
 #include "FormPaths.h"
+#include "FormValues.h"
 #include "MemoryStream.h"
 
 #include <filesystem>
 #include <new>
+#include <optional>
 
 namespace vesk {
 
 namespace {
 
+// What cat writes: a form's text, or the input as it is (or the line of --textconv).
+struct TCatOutput {
+    std::string Bytes;
+    std::optional<TDfmText> Text;
+    std::string_view View() const { return Text ? Text->Bytes() : std::string_view(Bytes); }
+};
+
 // The text of a binary form, read back and compared with the form unless told not to, or any
 // other input as it is (an empty file too, so that cat passes everything but binary forms).
-std::string CatText(const TCliOptions& options, std::ostream& err) {
+// The walk that writes the text keeps the form's values for the check.
+void CatText(const TCliOptions& options, std::ostream& err, TCatOutput& result) {
     const std::string& path = options.Paths[0];
     TMemoryStream input(ReadInput(path, options.StandardInput));
-    if (input.Bytes().empty() || DetectDfmFormat(input) != dfBinary) return input.Bytes();
-    const TDfmText text = ConvertDfmToText(input, options.Text);
-    if (!options.NoVerify) {
-        input.SetPosition(0);
-        TConversionVerifier::Verify(input, text.Bytes(), TCodePage::Get(text.Findings().CodePage),
-                                    path, options.Text.Strings);
+    if (input.Bytes().empty() || DetectDfmFormat(input) != dfBinary) {
+        result.Bytes = input.Bytes();
+        return;
     }
+    TFormValues expected;
+    result.Text.emplace(
+        ConvertDfmToText(input, options.Text, options.NoVerify ? nullptr : &expected));
+    const TDfmText& text = *result.Text;
+    if (!options.NoVerify)
+        TConversionVerifier::Verify(expected, text.Bytes(),
+                                    TCodePage::Get(text.Findings().CodePage), path,
+                                    options.Text.Strings);
     if (!options.Quiet) ReportFindings(err, path, text.Findings(), options, false);
-    return std::string(text.Bytes());
 }
 
 // Writes all bytes to the file of that name as a shell's redirection would (/dev/null is
 // written to, not replaced); a file it leaves incomplete is removed again. The file read is
 // never the one written: that would lose it on a full disk, without the checks and the backup
 // of an in-place conversion.
-void WriteOutputFile(const std::string& name, const std::string& input, const std::string& bytes) {
+void WriteOutputFile(const std::string& name, const std::string& input, std::string_view bytes) {
     const std::filesystem::path file = PathFromUtf8(name);
     std::error_code error;
     if (input != StandardInputName && std::filesystem::equivalent(file, PathFromUtf8(input), error))
@@ -65,7 +79,7 @@ void WriteOutputFile(const std::string& name, const std::string& input, const st
 // the line names no path, as git's textconv hands over temporary files.
 int RunCat(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     const std::string& path = options.Paths[0];
-    std::string text;
+    TCatOutput result;
     const auto failed = [&](const std::exception& e) {
         if (!options.TextConv) {
             err << FileError(path, e) << '\n';
@@ -74,11 +88,12 @@ int RunCat(const TCliOptions& options, std::ostream& out, std::ostream& err) {
         const std::string reason = dynamic_cast<const std::bad_alloc*>(&e)
                                        ? std::string(OutOfMemoryText)
                                        : ReasonAbout(path, e.what());
-        text = "veskdfm: this form does not convert: " + reason + '\n';
+        result.Text.reset();
+        result.Bytes = "veskdfm: this form does not convert: " + reason + '\n';
         return false;
     };
     try {
-        text = CatText(options, err);
+        CatText(options, err, result);
     } catch (const Exception& e) {
         if (failed(e)) return ecFailed;
     } catch (const std::bad_alloc& e) {
@@ -86,13 +101,14 @@ int RunCat(const TCliOptions& options, std::ostream& out, std::ostream& err) {
     }
     if (!options.Output.empty()) {
         try {
-            WriteOutputFile(options.Output, path, text);
+            WriteOutputFile(options.Output, path, result.View());
         } catch (const Exception& e) {
             err << FileError(options.Output, e) << '\n';
             return ecFailed;
         }
         return ecOk;
     }
+    const std::string_view text = result.View();
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     return ecOk; // a failed write is reported once the run ends
 }

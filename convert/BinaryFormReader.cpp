@@ -18,8 +18,8 @@ TFormValues TBinaryFormReader::Read(TStream& input, const TCodePage& codePage, b
 void TBinaryFormReader::BeginObject(const TObjectHeader& header) {
     TFormItem& item = FValues.Add(TFormItemKind::Object, header.ClassName);
     item.SetFlags(header.Prefix.Flags);
-    item.ChildPos = header.Prefix.ChildPos;
     FValues.SetName2(item, header.ObjectName);
+    FValues.SetChildPos(item, header.Prefix.ChildPos);
 }
 
 void TBinaryFormReader::Ident(TValueType kind, std::string_view text) {
@@ -75,32 +75,31 @@ void TBinaryFormReader::BeginItem(const TItemIndex* index) {
 
 void TBinaryFormReader::BeginBinary(std::size_t) {
     FValues.Add(TFormItemKind::Binary).ValueType = vaBinary;
-    FValues.Items.back().Offset = FValues.Pool.size();
 }
 
 void TBinaryFormReader::BinaryBytes(TStreamBytes piece) {
     TFormItem& item = FValues.Items.back();
-    // A block that comes whole from a source that lends its memory is borrowed, not copied.
-    if (FBorrow && piece.Lasting && item.Length == 0) {
-        item.Lent = piece.Bytes.data();
-        item.Length = piece.Bytes.size();
+    // A block from a source that lends its memory is borrowed, not copied, when its pieces
+    // follow one another there.
+    const std::string_view held = FValues.Bytes(item);
+    if (FBorrow && piece.Lasting &&
+        (held.empty() ||
+         (FValues.IsLent(item) && held.data() + held.size() == piece.Bytes.data()))) {
+        FValues.SetLent(item, {held.empty() ? piece.Bytes.data() : held.data(),
+                               held.size() + piece.Bytes.size()});
         return;
     }
-    FValues.Pool.append(piece.Bytes);
-    item.Length += piece.Bytes.size();
+    FValues.Append(item, piece.Bytes);
 }
 
 // A string's bytes: borrowed from a source that lends its memory when allowed, else copied to
 // the pool.
 void TBinaryFormReader::Payload(TStreamBytes bytes) {
     TFormItem& item = FValues.Items.back();
-    item.Length = bytes.Bytes.size();
-    if (FBorrow && bytes.Lasting) {
-        item.Lent = bytes.Bytes.data();
-        return;
-    }
-    item.Offset = FValues.Pool.size();
-    FValues.Pool.append(bytes.Bytes);
+    if (FBorrow && bytes.Lasting)
+        FValues.SetLent(item, bytes.Bytes);
+    else
+        FValues.Append(item, bytes.Bytes);
 }
 
 } // namespace vesk

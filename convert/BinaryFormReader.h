@@ -16,8 +16,12 @@ public:
     // Input holds a binary form file from its position 0 and stands there. Raises the
     // converter's errors ("Invalid stream format", "Stream read error", ...). With borrow set
     // and an Input that lends its memory (TMemoryStream), strings and binary blocks are not
-    // copied but point into Input (TFormItem::Lent): the values must then not outlive Input.
+    // copied but point into Input (TFormValues::Lend): the values must then not outlive Input.
     static TFormValues Read(TStream& input, const TCodePage& codePage, bool borrow = false);
+
+    // For a walk of one's own (TVisitorPair): Values gets the items, its Origin and CodePage
+    // set by the caller.
+    TBinaryFormReader(TFormValues& values, bool borrow) : FValues(values), FBorrow(borrow) {}
 
     // The walk's items.
     void BeginObject(const TObjectHeader& header);
@@ -41,7 +45,6 @@ public:
     void BinaryBytes(TStreamBytes piece);
 
 private:
-    TBinaryFormReader(TFormValues& values, bool borrow) : FValues(values), FBorrow(borrow) {}
     void Payload(TStreamBytes bytes);
 
     TFormValues& FValues;

@@ -35,67 +35,79 @@ void AppendDecoded(std::u16string& units, std::string_view bytes, const TCodePag
 } // namespace
 
 void TBinaryFormWriter::ResolveStrings(TFormValues& values, TStringMode strings) {
-    const TCodePage& codePage = TCodePage::Get(values.CodePage);
-    const bool escapedBytes = strings == TStringMode::Bytes;
-    std::string bytes, encoded, run;
-    std::u16string units, chunk;
+    TStringResolver resolver{TCodePage::Get(values.CodePage), strings == TStringMode::Bytes,
+                             values.Utf8};
     for (TFormItem& item : values.Items) {
         if (item.Kind != Kind::String || item.StringForm() != TStringForm::Quoted) continue;
-        // Each string as UTF-16 units and, as long as the code page holds every character, as
-        // bytes of the code page. Escaped bytes and raw runs join Bytes as they are and reach
-        // Units decoded together, so that two escapes of a double-byte character make one.
-        bytes.clear();
-        units.clear();
-        bool fits = true;
-        std::size_t undecoded = 0; // bytes from here on are not yet in Units
-        const auto decodeBytes = [&] {
-            AppendDecoded(units, std::string_view(bytes).substr(undecoded), codePage);
-            undecoded = bytes.size();
-        };
-        TQuotedPiece piece;
-        for (TQuotedPieces pieces(values.Bytes(item)); pieces.Next(piece);) {
-            chunk.clear();
-            run.clear();
-            if (!piece.Escape) AppendRun(run, piece.Run);
-            if (piece.Escape && piece.Value < 256 && escapedBytes) {
-                bytes += static_cast<char>(piece.Value);
-                continue;
-            }
-            if (piece.Escape) {
-                chunk += static_cast<char16_t>(piece.Value);
-            } else if (values.Utf8) {
-                chunk = Utf8ToUtf16(run);
-            } else if (escapedBytes) {
-                bytes += run;
-                continue;
-            } else {
-                AppendDecoded(chunk, run, codePage);
-            }
-            decodeBytes();
-            units += chunk;
-            fits = codePage.TryEncode(chunk, encoded) && fits;
-            bytes += encoded;
-            undecoded = bytes.size();
-        }
-        decodeBytes();
-        item.Offset = values.Pool.size();
+        // Units are wanted only where the code page lacks a character: then a second pass.
+        const std::string_view quoted = values.Bytes(item);
+        const bool fits = resolver.Resolve(quoted, false);
+        if (!fits) resolver.Resolve(quoted, true);
+        const std::size_t offset = values.Pool.size();
         if (fits) {
             item.SetStringForm(TStringForm::Bytes);
-            item.Length = bytes.size();
-            values.Pool += bytes;
+            values.Pool += resolver.Bytes;
         } else {
             item.SetStringForm(TStringForm::Utf16);
-            item.Length = units.size() * 2;
-            values.Pool.append(reinterpret_cast<const char*>(units.data()), units.size() * 2);
+            values.Pool.append(reinterpret_cast<const char*>(resolver.Units.data()),
+                               resolver.Units.size() * 2);
         }
+        values.SetPooled(item, offset, values.Pool.size() - offset);
     }
 }
 
-std::string TBinaryFormWriter::Write(const TFormValues& values) {
-    TBinaryFormWriter writer(values);
-    writer.FOut.append("TPF0", 4);
-    writer.WriteItems();
+// Escaped bytes and raw runs join Bytes as they are and reach Units decoded together, so that
+// two escapes of a double-byte character make one; characters join Units and reach Bytes
+// encoded. At most one side has some pending at a time.
+bool TBinaryFormWriter::TStringResolver::Resolve(std::string_view quoted, bool wantUnits) {
+    Bytes.clear();
+    Units.clear();
+    bool fits = true;
+    std::size_t undecoded = 0; // bytes from here on are not yet in Units
+    std::size_t unencoded = 0; // units from here on are not yet in Bytes
+    const auto decodeBytes = [&] {
+        if (undecoded == Bytes.size()) return;
+        if (wantUnits) AppendDecoded(Units, std::string_view(Bytes).substr(undecoded), CodePage);
+        undecoded = Bytes.size();
+        unencoded = Units.size();
+    };
+    const auto encodeUnits = [&] {
+        if (unencoded == Units.size()) return;
+        // Once a character does not fit, the bytes are not used.
+        if (fits)
+            fits = CodePage.TryEncodeAppend(std::u16string_view(Units).substr(unencoded), Bytes);
+        if (!wantUnits) Units.clear();
+        unencoded = Units.size();
+        undecoded = Bytes.size();
+    };
+    TQuotedPiece piece;
+    for (TQuotedPieces pieces(quoted); pieces.Next(piece) && (fits || wantUnits);) {
+        if (piece.Escape ? piece.Value < 256 && EscapedBytes : EscapedBytes && !Utf8) {
+            encodeUnits();
+            if (piece.Escape)
+                Bytes += static_cast<char>(piece.Value);
+            else
+                AppendRun(Bytes, piece.Run);
+            continue;
+        }
+        decodeBytes();
+        if (piece.Escape) {
+            Units += static_cast<char16_t>(piece.Value);
+            continue;
+        }
+        Run.clear();
+        AppendRun(Run, piece.Run);
+        if (Utf8)
+            Units += Utf8ToUtf16(Run);
+        else
+            AppendDecoded(Units, Run, CodePage);
+    }
+    decodeBytes();
+    encodeUnits();
+    return fits;
+}
 
+std::string TBinaryFormWriter::Write(const TFormValues& values) {
     std::string className;
     for (const TFormItem& item : values.Items) {
         if (item.Kind != Kind::Object) continue;
@@ -107,13 +119,25 @@ std::string TBinaryFormWriter::Write(const TFormValues& values) {
     for (char& c : className)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     className.resize(std::min<std::size_t>(className.size(), 252));
-    std::string header("\xFF\x0A\x00", 3);
-    header += className;
-    header.append("\x00\x30\x10", 3);
-    const auto size = static_cast<std::uint32_t>(writer.FOut.size());
+    TBinaryFormWriter writer(values);
+    // Room for the most a stream of these items can take, made at once: a growing buffer would
+    // hold its old and its new copy together for a moment. Pages never written cost nothing.
+    std::size_t most = 16 + className.size() + 4;
+    for (const TFormItem& item : values.Items)
+        most += values.Bytes(item).size() + values.Name2(item).size() + 16;
+    writer.FOut.reserve(most);
+    writer.FOut.append("\xFF\x0A\x00", 3);
+    writer.FOut += className;
+    writer.FOut.append("\x00\x30\x10", 3);
+    const std::size_t sizeAt = writer.FOut.size();
+    writer.FOut.append(4, '\0'); // the stream's size, known at its end
+    writer.FOut.append("TPF0", 4);
+    writer.WriteItems();
+    const auto size = static_cast<std::uint32_t>(writer.FOut.size() - sizeAt - 4);
     for (int i = 0; i < 4; ++i)
-        header += static_cast<char>(size >> (8 * i) & 0xFF);
-    return header + writer.FOut;
+        writer.FOut[sizeAt + static_cast<std::size_t>(i)] =
+            static_cast<char>(size >> (8 * i) & 0xFF);
+    return std::move(writer.FOut);
 }
 
 void TBinaryFormWriter::Int(std::uint64_t value, int bytes) {
@@ -164,7 +188,7 @@ void TBinaryFormWriter::WriteItems() {
             // filer flags, so it gets a prefix (without flags) of its own.
             if (item.Flags() != 0 || FValues.Name(item).size() >= 0xF0) {
                 Byte(0xF0 | item.Flags());
-                if (item.Flags() & ffChildPos) Integer(item.ChildPos);
+                if (item.Flags() & ffChildPos) Integer(FValues.ChildPos(item));
             }
             Name(FValues.Name(item), "the class name");
             Name(FValues.Name2(item), "the object name");

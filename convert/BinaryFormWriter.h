@@ -5,8 +5,11 @@
 #include "StringMode.h"
 
 #include <string>
+#include <string_view>
 
 namespace vesk {
+
+class TCodePage;
 
 // Writes what the IDE writes for the same tree: the 16-bit resource header (the root's class
 // name upper-cased, the memory flags 1030h, the size of the stream), the signature and the
@@ -28,6 +31,18 @@ public:
     static std::string Write(const TFormValues& values);
 
 private:
+    // One string's quoted runs and escapes resolved: Bytes the string in the code page, as long
+    // as every character fits (false at the first that does not); with WantUnits, Units its
+    // UTF-16 units too, whether or not they fit.
+    struct TStringResolver {
+        const TCodePage& CodePage;
+        bool EscapedBytes; // a "#" escape below 256 is a byte of the code page
+        bool Utf8;         // quoted runs are UTF-8, else bytes of the code page
+        std::string Bytes = {}, Run = {};
+        std::u16string Units = {};
+        bool Resolve(std::string_view quoted, bool wantUnits);
+    };
+
     explicit TBinaryFormWriter(const TFormValues& values) : FValues(values) {}
     void WriteItems();
     void WriteValue(std::size_t& i, bool inList = false);

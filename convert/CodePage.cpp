@@ -292,6 +292,11 @@ std::u16string TCodePage::Decode(std::string_view bytes) const {
 }
 
 bool TCodePage::TryEncode(std::u16string_view text, std::string& out) const {
+    out.clear();
+    return TryEncodeAppend(text, out);
+}
+
+bool TCodePage::TryEncodeAppend(std::u16string_view text, std::string& out) const {
     std::call_once(FTables->EncodingBuilt, [this] {
         TNativeConverter native(FNumber);
         auto& table = FTables->Encoding;
@@ -308,23 +313,26 @@ bool TCodePage::TryEncode(std::u16string_view text, std::string& out) const {
         }
     });
     const std::uint16_t* table = FTables->Encoding.data();
-    out.clear();
-    out.reserve(text.size());
+    // Written through a pointer into room for two bytes a unit, cut to size at the end.
+    const std::size_t start = out.size();
+    out.resize(start + 2 * text.size());
+    char* p = out.data() + start;
     bool complete = true;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::uint16_t v = table[text[i]];
         if (v == NoBytes) {
             // A surrogate pair is one character, so it gets one '?'.
             if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) ++i;
-            out.push_back('?');
+            *p++ = '?';
             complete = false;
         } else if (v > 0xFF) {
-            out.push_back(static_cast<char>(v >> 8));
-            out.push_back(static_cast<char>(v & 0xFF));
+            *p++ = static_cast<char>(v >> 8);
+            *p++ = static_cast<char>(v & 0xFF);
         } else {
-            out.push_back(static_cast<char>(v));
+            *p++ = static_cast<char>(v);
         }
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
     return complete;
 }
 

@@ -53,6 +53,8 @@ public:
     std::u16string Decode(std::string_view bytes) const;
     // Encode writes '?' for what the code page cannot hold and returns false when it did.
     bool TryEncode(std::u16string_view text, std::string& out) const;
+    // The same, appending to Out.
+    bool TryEncodeAppend(std::u16string_view text, std::string& out) const;
     std::string Encode(std::u16string_view text) const;
 
     ~TCodePage();

@@ -23,6 +23,38 @@ std::string Quote(std::string_view name) {
     return text + "\"";
 }
 
+// Compares the text's items with the binary form's as the text reader hands them over. The
+// first difference is kept while the rest is read, so that a text that does not read back is
+// reported as such wherever the difference lies.
+class TComparingConsumer final : public TTextFormReader::TConsumer {
+public:
+    TComparingConsumer(const TFormValues& expected, bool byteEscapes,
+                       const std::function<void(std::size_t)>& done, std::size_t mark)
+        : FComparer(expected), FByteEscapes(byteEscapes), FDone(done), FMark(mark) {}
+
+    void Take(TFormValues& values, std::size_t done) override {
+        if (FDone) FDone(FMark + done);
+        if (FDifference) return;
+        values.ByteEscapes = FByteEscapes;
+        FDifference = FComparer.Feed(values);
+    }
+    void BlockBytes(std::size_t item, std::string_view bytes, std::size_t done) override {
+        if (FDone) FDone(FMark + done);
+        if (!FDifference) FComparer.BlockBytes(item, bytes);
+    }
+    std::optional<TFormDifference> Difference() {
+        if (!FDifference) FDifference = FComparer.Finish();
+        return FDifference;
+    }
+
+private:
+    TFormComparer FComparer;
+    bool FByteEscapes;
+    const std::function<void(std::size_t)>& FDone;
+    std::size_t FMark; // the byte-order mark's bytes in front of what the reader counts
+    std::optional<TFormDifference> FDifference;
+};
+
 } // namespace
 
 std::optional<std::string> TConversionVerifier::UnwritableName(const TFormValues& binary,
@@ -82,24 +114,30 @@ std::optional<std::string> TConversionVerifier::UnwritableName(const TFormValues
 
 void TConversionVerifier::Verify(TStream& binary, std::string_view text, const TCodePage& codePage,
                                  const std::string& fileName, TStringMode strings) {
-    const std::string prefix = "Cannot convert file \"" + fileName + "\": ";
     // Binary lives through the whole check, so its strings and blocks need no copies.
-    const TFormValues expected = TBinaryFormReader::Read(binary, codePage, true);
+    Verify(TBinaryFormReader::Read(binary, codePage, true), text, codePage, fileName, strings);
+}
+
+void TConversionVerifier::Verify(const TFormValues& expected, std::string_view text,
+                                 const TCodePage& codePage, const std::string& fileName,
+                                 TStringMode strings,
+                                 const std::function<void(std::size_t)>& done) {
+    const std::string prefix = "Cannot convert file \"" + fileName + "\": ";
     // The utf8 mode writes set members in UTF-8, the unicode mode too behind the byte-order mark.
     const bool utf8SetMembers = strings == TStringMode::Utf8 || (strings == TStringMode::Unicode &&
                                                                  text.starts_with("\xEF\xBB\xBF"));
     if (const auto reason = UnwritableName(expected, utf8SetMembers))
         throw EVerifyError(prefix + "the text form cannot hold this form: " + *reason);
-    TFormValues actual;
+    TComparingConsumer compare(expected, strings == TStringMode::Bytes, done,
+                               text.starts_with("\xEF\xBB\xBF") ? 3 : 0);
     try {
         TTextFormReader::TOptions options;
         options.Utf8SetMembers = strings != TStringMode::Bytes;
-        actual = TTextFormReader::Read(text, codePage, {}, options);
+        TTextFormReader::Read(text, codePage, {}, options, compare);
     } catch (const ETextFormError& e) {
         throw EVerifyError(prefix + "the text written does not read back: " + e.Message());
     }
-    actual.ByteEscapes = strings == TStringMode::Bytes;
-    if (const auto difference = TFormComparer::Compare(expected, actual))
+    if (const auto difference = compare.Difference())
         throw EVerifyError(prefix + "the text written differs from the binary form at " +
                            difference->Path + ": " + difference->ValueA + " was written as " +
                            difference->ValueB);

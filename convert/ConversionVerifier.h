@@ -5,6 +5,7 @@
 #include "Stream.h"
 #include "StringMode.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,12 @@ public:
     // the first value that differs, by path.
     static void Verify(TStream& binary, std::string_view text, const TCodePage& codePage,
                        const std::string& fileName, TStringMode strings = TStringMode::Bytes);
+    // The same against the binary form's value sequence, as TBinaryFormReader reads it in
+    // CodePage (the conversion's own walk may have kept it). Done, when given, is told as the
+    // check goes how many bytes of the text lie behind it (needed again only for a message).
+    static void Verify(const TFormValues& binary, std::string_view text, const TCodePage& codePage,
+                       const std::string& fileName, TStringMode strings = TStringMode::Bytes,
+                       const std::function<void(std::size_t)>& done = {});
 
     // Why the text form cannot hold a form read from a binary stream: a class, object or
     // property name, an identifier value or a set member that the text reader would not read

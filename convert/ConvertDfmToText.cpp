@@ -1,51 +1,192 @@
 #include "ConvertDfmToText.h"
 
+#include "BinaryFormReader.h"
 #include "ConversionVerifier.h"
 #include "FileReplacement.h"
 #include "FormFile.h"
+#include "FormValues.h"
+#include "MappedFile.h"
 #include "MemoryStream.h"
 #include "TextFormWriter.h"
 
 #include <cstring>
+#include <optional>
 
 namespace vesk {
 
-TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage, TStringMode strings) {
-    const std::int64_t start = input.Position();
-    const auto convert = [&](bool utf8SetMembers) {
-        SkipResourceHeader(input);
-        TFormStreamReader reader(input);
+namespace {
 
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// What one pass of the writer learnt.
+struct TWritten {
+    TTextFindings Findings;
+    bool NeedsUtf8 = false;
+    bool CodePageMembers = false;
+};
+
+// Puts the pieces of a streamed text out, the byte-order mark in front when the writer needs
+// it by the first piece; a need that shows later asks for the pass to be made again.
+struct TPieces final : TTextSink {
+    struct TAgain {};
+
+    explicit TPieces(TTextOutput& output, bool mark) : Output(output), Mark(mark) {}
+    void Put(std::string_view bytes) override {
+        if (!Started) {
+            Started = true;
+            Mark = Mark || Writer->NeedsUtf8();
+            if (Mark) Output.Put(ByteOrderMark);
+        } else if (!Mark && Writer->NeedsUtf8()) {
+            throw TAgain{};
+        }
+        Output.Put(bytes);
+    }
+
+    TTextOutput& Output;
+    bool Mark;
+    bool Started = false;
+    const TTextFormWriter* Writer = nullptr;
+};
+
+// One pass of the writer over the form into Buffer; Values, when given, gets the form's
+// values from the same walk.
+TWritten Write(TStream& input, const TCodePage& codePage, TStringMode strings, bool utf8SetMembers,
+               TTextBuffer& buffer, TFormValues* values, TPieces* pieces = nullptr) {
+    SkipResourceHeader(input);
+    TFormStreamReader reader(input);
+    TTextFormWriter writer(buffer, codePage, strings, utf8SetMembers);
+    if (pieces) pieces->Writer = &writer;
+    if (values) {
+        *values = TFormValues();
+        values->Origin = TFormOrigin::Binary;
+        values->CodePage = codePage.Number();
+        TBinaryFormReader keep(*values, true);
+        writer.Write(reader, keep);
+    } else {
+        writer.Write(reader);
+    }
+    buffer.Flush();
+    TWritten written;
+    written.Findings.CodePage = codePage.Number();
+    written.Findings.DifferingCharacters =
+        strings == TStringMode::Bytes ? writer.DifferingCharacters() : 0;
+    written.Findings.ByteReadCharacters = writer.ByteReadCharacters();
+    written.Findings.UsedCodePage = writer.UsedCodePage();
+    written.Findings.OtherCharsets = writer.NamedCharsets();
+    written.NeedsUtf8 = writer.NeedsUtf8();
+    written.CodePageMembers = writer.WroteCodePageMembers();
+    return written;
+}
+
+// Behind the byte-order mark Unicode IDEs write set members in UTF-8 and read them so; the
+// unicode mode does the same once a name has put the mark in front.
+bool WriteMembersAgain(TStringMode strings, const TWritten& written) {
+    return strings == TStringMode::Unicode && written.NeedsUtf8 && written.CodePageMembers;
+}
+
+// The temporary file of an in-place conversion, made when the first piece comes.
+class TTemporaryOutput final : public TTextOutput {
+public:
+    // A text up to this size is also kept as it was written, to be checked from there: mapping
+    // the file back costs more than the copy. Where the temporary file cannot be read back
+    // while it is written, every text is kept.
+    TTemporaryOutput(TFileReplacement& file, bool backup)
+        : FFile(file), FBackup(backup),
+          FKeep(TFileReplacement::TemporaryReadable() ? std::size_t{2} << 20 : SIZE_MAX) {}
+    void Put(std::string_view bytes) override {
+        if (!FBegun) FFile.Begin(FBackup);
+        FBegun = true;
+        FFile.Append(bytes);
+        if (FWhole && bytes.size() <= FKeep - FKept.size()) {
+            FKept.append(bytes);
+        } else {
+            FWhole = false;
+            std::string().swap(FKept);
+        }
+    }
+    void Restart() override {
+        if (FBegun) FFile.Restart();
+        FKept.clear();
+        FWhole = true;
+    }
+    // The whole text as it went to the file, when it was small enough to keep.
+    const std::string* Whole() const { return FWhole ? &FKept : nullptr; }
+
+private:
+    TFileReplacement& FFile;
+    bool FBackup;
+    bool FBegun = false;
+    std::size_t FKeep;
+    bool FWhole = true;
+    std::string FKept;
+};
+
+} // namespace
+
+TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage, TStringMode strings) {
+    return ConvertDfmToText(input, codePage, strings, nullptr);
+}
+
+TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage, TStringMode strings,
+                          TFormValues* values) {
+    const std::int64_t start = input.Position();
+    for (bool utf8SetMembers = false;; utf8SetMembers = true) {
         TDfmText result;
         // Room for the byte-order mark in front, so the finished text is one contiguous block.
-        result.FBuffer.Append("\xEF\xBB\xBF", 3);
-        TTextFormWriter writer(result.FBuffer, codePage, strings, utf8SetMembers);
-        writer.Write(reader);
-        result.FStart = writer.NeedsUtf8() ? 0 : 3;
-        result.FFindings.CodePage = codePage.Number();
-        result.FFindings.DifferingCharacters =
-            strings == TStringMode::Bytes ? writer.DifferingCharacters() : 0;
-        result.FFindings.ByteReadCharacters = writer.ByteReadCharacters();
-        result.FFindings.UsedCodePage = writer.UsedCodePage();
-        result.FFindings.OtherCharsets = writer.NamedCharsets();
-        return std::pair{std::move(result), writer.WroteCodePageMembers()};
-    };
-    auto first = convert(false);
-    // Behind the byte-order mark Unicode IDEs write set members in UTF-8 and read them so;
-    // the unicode mode does the same once a name has put the mark in front.
-    if (strings == TStringMode::Unicode && first.first.FStart == 0 && first.second) {
-        input.SetPosition(start);
-        return std::move(convert(true).first);
+        result.FBuffer.Append(ByteOrderMark);
+        const TWritten written =
+            Write(input, codePage, strings, utf8SetMembers, result.FBuffer, values);
+        if (!utf8SetMembers && WriteMembersAgain(strings, written)) {
+            input.SetPosition(start);
+            continue;
+        }
+        result.FStart = written.NeedsUtf8 ? 0 : 3;
+        result.FFindings = written.Findings;
+        return result;
     }
-    return std::move(first.first);
 }
 
 TDfmText ConvertDfmToText(TStream& input, const TTextOptions& options) {
+    return ConvertDfmToText(input, options, nullptr);
+}
+
+TDfmText ConvertDfmToText(TStream& input, const TTextOptions& options, TFormValues* values) {
     const TFormCharset* charset = RootFormCharset(input);
-    TDfmText result =
-        ConvertDfmToText(input, TCodePage::Get(options.CodePageFor(charset)), options.Strings);
+    TDfmText result = ConvertDfmToText(input, TCodePage::Get(options.CodePageFor(charset)),
+                                       options.Strings, values);
     result.FFindings.FormCharset = charset;
     return result;
+}
+
+TTextFindings ConvertDfmToText(TStream& input, const TTextOptions& options, TTextOutput& output,
+                               TFormValues* values) {
+    const TFormCharset* charset = RootFormCharset(input);
+    const TCodePage& codePage = TCodePage::Get(options.CodePageFor(charset));
+    const std::int64_t start = input.Position();
+    bool mark = false, utf8SetMembers = false;
+    for (int pass = 0;; ++pass) {
+        if (pass > 0) {
+            input.SetPosition(start);
+            output.Restart();
+        }
+        TPieces pieces(output, mark);
+        TTextBuffer buffer;
+        buffer.SetSink(&pieces, std::size_t{1} << 20);
+        TWritten written;
+        try {
+            written =
+                Write(input, codePage, options.Strings, utf8SetMembers, buffer, values, &pieces);
+        } catch (const TPieces::TAgain&) {
+            mark = true;
+            continue;
+        }
+        if (!utf8SetMembers && WriteMembersAgain(options.Strings, written)) {
+            mark = utf8SetMembers = true;
+            continue;
+        }
+        written.Findings.FormCharset = charset;
+        return written.Findings;
+    }
 }
 
 std::vector<TNamedCharset> TTextFindings::MismatchedCharsets() const {
@@ -120,35 +261,50 @@ TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
     file.SetFolderSyncs(options.FolderSyncs);
     const TDfmFormat format = DetectDfmFormat(file.Source());
     if (format != dfBinary) return format;
-    // The whole text is in memory before the first byte reaches the temporary file. To be read
-    // twice (for the text, then for the check) the binary form is read into memory first, where
-    // the check borrows its strings and blocks instead of copying them.
+    // For the check the binary form is read into memory first: the walk that writes the text
+    // keeps its values too, borrowing their strings and blocks from there instead of copying
+    // them. The text goes to the temporary file in pieces as it is made, on its way to the disk
+    // while the check reads it back from there: the bytes that are to replace the form.
     std::string binary;
     if (options.VerifyText) binary = TFormFile::ReadAll(file.Source());
     TMemoryStream held(std::move(binary));
     TStream& input = options.VerifyText ? static_cast<TStream&>(held) : file.Source();
-    const TDfmText text = ConvertDfmToText(input, options.Text);
+    TFormValues expected;
+    TTemporaryOutput output(file, options.Backup);
+    const TTextFindings findings =
+        ConvertDfmToText(input, options.Text, output, options.VerifyText ? &expected : nullptr);
     if (options.Findings) {
-        *options.Findings = text.Findings();
+        *options.Findings = findings;
         options.Findings->HardLinks = file.LinkCount();
     }
-    // The text goes on its way to the disk while it is checked.
-    file.Write(text.Bytes(), options.Backup);
-    if (options.VerifyText) {
-        input.SetPosition(0);
-        const std::u8string name = fileName.u8string();
-        std::string altered;
-        if (options.AlterCheckedText) {
-            altered = text.Bytes();
-            options.AlterCheckedText(altered);
+    if (options.VerifyText || options.Verify) {
+        // A large text is read back from the temporary file, its pages let go as the check
+        // goes; a small one was kept as it was written.
+        std::unique_ptr<TFileStream> written;
+        std::optional<TMappedFile> mapped;
+        if (!output.Whole()) {
+            written = file.OpenTemporary();
+            mapped.emplace(*written);
         }
-        TConversionVerifier::Verify(input, options.AlterCheckedText ? altered : text.Bytes(),
-                                    TCodePage::Get(text.Findings().CodePage),
-                                    std::string(name.begin(), name.end()), options.Text.Strings);
-    }
-    if (options.Verify) {
-        file.Source().SetPosition(0);
-        options.Verify(file.Source(), text.Bytes());
+        const std::string_view text = mapped ? mapped->View() : std::string_view(*output.Whole());
+        if (options.VerifyText) {
+            const std::u8string name = fileName.u8string();
+            std::string altered;
+            if (options.AlterCheckedText) {
+                altered = text;
+                options.AlterCheckedText(altered);
+            }
+            TConversionVerifier::Verify(expected, options.AlterCheckedText ? altered : text,
+                                        TCodePage::Get(findings.CodePage),
+                                        std::string(name.begin(), name.end()), options.Text.Strings,
+                                        [&](std::size_t done) {
+                                            if (mapped) mapped->Release(done);
+                                        });
+        }
+        if (options.Verify) {
+            file.Source().SetPosition(0);
+            options.Verify(file.Source(), text);
+        }
     }
     file.Commit();
     return dfBinary;

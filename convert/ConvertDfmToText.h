@@ -21,6 +21,7 @@ namespace vesk {
 
 struct TReplaceFaults;
 class TFolderSyncs;
+class TFormValues;
 
 // What a conversion learnt about the form besides its text.
 struct TTextFindings {
@@ -58,8 +59,8 @@ public:
     const TTextFindings& Findings() const { return FFindings; }
 
 private:
-    friend TDfmText ConvertDfmToText(TStream&, const TCodePage&, TStringMode);
-    friend TDfmText ConvertDfmToText(TStream&, const TTextOptions&);
+    friend TDfmText ConvertDfmToText(TStream&, const TCodePage&, TStringMode, TFormValues*);
+    friend TDfmText ConvertDfmToText(TStream&, const TTextOptions&, TFormValues*);
     TTextBuffer FBuffer;
     std::size_t FStart = 0;
     TTextFindings FFindings;
@@ -71,6 +72,29 @@ TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage,
                           TStringMode strings = TStringMode::Bytes);
 // The same with the code page chosen by Options; also finds the form's character set.
 TDfmText ConvertDfmToText(TStream& input, const TTextOptions& options);
+// Either, Values (when given) getting the form's value sequence from the same walk, as
+// TBinaryFormReader::Read reads it, its strings and blocks borrowed from an Input that lends
+// its memory: what the check compares the text with, without a second walk.
+TDfmText ConvertDfmToText(TStream& input, const TCodePage& codePage, TStringMode strings,
+                          TFormValues* values);
+TDfmText ConvertDfmToText(TStream& input, const TTextOptions& options, TFormValues* values);
+
+// Where a conversion writes its text in pieces as it is made: Put as a text sink; Restart
+// throws away what was put, to begin again.
+class TTextOutput : public TTextSink {
+public:
+    virtual void Restart() = 0;
+
+protected:
+    ~TTextOutput() = default;
+};
+
+// The same written to Output in pieces of about a mebibyte as they are made, the byte-order
+// mark first when the text needs one; returns what the conversion learnt. Where that need shows
+// after a piece went out (or the unicode mode has to write its set members again), Output is
+// restarted and the text made once more. On failure Output may hold part of a text.
+TTextFindings ConvertDfmToText(TStream& input, const TTextOptions& options, TTextOutput& output,
+                               TFormValues* values = nullptr);
 
 // The same, written to Output in one write. On failure nothing is written to Output.
 void ConvertDfmStream(TStream& input, TStream& output, unsigned codePage = SystemCodePage());

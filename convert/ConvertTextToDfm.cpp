@@ -1,10 +1,10 @@
 #include "ConvertTextToDfm.h"
 
-#include "BinaryFormReader.h"
 #include "BinaryFormWriter.h"
 #include "FileReplacement.h"
-#include "FormComparer.h"
+#include "FormFile.h"
 #include "MemoryStream.h"
+#include "ReadBackCheck.h"
 #include "TextFormReader.h"
 
 namespace vesk {
@@ -14,6 +14,8 @@ std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
     // Set members as the string mode's writer writes them (see TConversionVerifier).
     TTextFormReader::TOptions readOptions;
     readOptions.Utf8SetMembers = options.Strings != TStringMode::Bytes;
+    // The text outlives the values, so they point into it rather than copy it.
+    readOptions.LendText = true;
     TFormValues values = options.ReadValues([&](const TCodePage& codePage) {
         return TTextFormReader::Read(text, codePage, fileName, readOptions);
     });
@@ -21,12 +23,13 @@ std::string ConvertTextToDfm(std::string_view text, const TTextOptions& options,
     std::string binary = TBinaryFormWriter::Write(values);
     if (!verify) return binary;
 
-    TMemoryStream written(binary);
-    const TFormValues readBack = TBinaryFormReader::Read(written, TCodePage::Get(values.CodePage));
-    if (const auto difference = TFormComparer::Compare(values, readBack))
+    // What goes to disk, read back as the IDE would read it and compared with the text's values
+    // as it is read.
+    TMemoryStream written(std::move(binary));
+    if (const auto difference = TReadBackCheck::Compare(values, written))
         throw Exception("The binary form differs from the text at " + difference->Path + ": " +
                         difference->ValueA + " was written as " + difference->ValueB);
-    return binary;
+    return written.TakeBytes();
 }
 
 TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool backup,
@@ -38,10 +41,7 @@ TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool back
     file.SetFolderSyncs(folderSyncs);
     const TDfmFormat format = DetectDfmFormat(file.Source());
     if (format != dfText && format != dfUTF8Text) return format;
-    std::string text;
-    char buffer[65536];
-    while (const std::size_t n = file.Source().Read(buffer, sizeof buffer))
-        text.append(buffer, n);
+    const std::string text = TFormFile::ReadAll(file.Source());
     // A read that fails ends like the file's end; the size tells them apart.
     if (static_cast<std::int64_t>(text.size()) != file.Source().Size())
         throw EReadError("Stream read error");

@@ -341,7 +341,7 @@ void TFileReplacement::RaiseChanged(const std::string& more) const {
                        more);
 }
 
-void TFileReplacement::WriteTemporary(std::string_view bytes) {
+void TFileReplacement::MakeTemporary() {
     // The temporary file is made and noted as one change, so that a signal removes it. Its
     // name is noted first: a signal just after the file appears must find it, and removing a
     // name that does not stand yet does no harm.
@@ -364,6 +364,9 @@ void TFileReplacement::WriteTemporary(std::string_view bytes) {
     FTempMade = true;
     if (FSlot >= 0) LeaveSlot(FSlot);
     if (Exists()) system::KeepAttributes(*FSource, *FTemp);
+}
+
+void TFileReplacement::WriteTemporary(std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const std::size_t put = FTemp->Write(bytes.data() + done, bytes.size() - done);
@@ -391,12 +394,49 @@ void TFileReplacement::Replace(std::string_view bytes, bool backup) {
 }
 
 void TFileReplacement::Write(std::string_view bytes, bool backup) {
+    Begin(backup);
+    Append(bytes);
+}
+
+void TFileReplacement::Begin(bool backup) {
     try {
         FBackup = backup && Exists();
         Step(TReplaceStep::rsRead);
         if (Exists() && system::IsReadOnly(*FSource, FTarget)) RaiseReadOnly();
         CheckNames(FBackup);
+        MakeTemporary();
+    } catch (...) {
+        RemoveTemporary();
+        throw;
+    }
+}
+
+void TFileReplacement::Append(std::string_view bytes) {
+    try {
         WriteTemporary(bytes);
+    } catch (...) {
+        RemoveTemporary();
+        throw;
+    }
+}
+
+void TFileReplacement::Restart() {
+    RemoveTemporary();
+    try {
+        MakeTemporary();
+    } catch (...) {
+        RemoveTemporary();
+        throw;
+    }
+}
+
+bool TFileReplacement::TemporaryReadable() {
+    return !system::KeepTemporaryOpen;
+}
+
+std::unique_ptr<TFileStream> TFileReplacement::OpenTemporary() {
+    try {
+        return std::make_unique<TFileStream>(FTempName, TFileMode::fmOpenRead);
     } catch (...) {
         RemoveTemporary();
         throw;

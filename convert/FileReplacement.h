@@ -104,6 +104,19 @@ public:
     void Write(std::string_view bytes, bool backup);
     void Commit();
 
+    // Write in parts, for a text written as it is made: Begin does what Write does before the
+    // first byte, Append writes more, Restart empties the temporary file to begin again. They
+    // fail as Write does; Commit follows as after Write.
+    void Begin(bool backup);
+    void Append(std::string_view bytes);
+    void Restart();
+    // The temporary file opened for reading back what was written to it (after Write or
+    // Begin), where TemporaryReadable.
+    std::unique_ptr<TFileStream> OpenTemporary();
+    // Whether the temporary file can be opened again while it is written: not where it is
+    // held open against others until it is put in place (Windows).
+    static bool TemporaryReadable();
+
     // Whether a replacement (in this process or another) holds the file at path now, so that
     // the files beside it are its own and not left over.
     static bool InProgress(const std::filesystem::path& path);
@@ -131,6 +144,7 @@ public:
 private:
     void Step(TReplaceStep step) const;
     void CheckNames(bool backup) const;
+    void MakeTemporary();
     void WriteTemporary(std::string_view bytes);
     void FinishTemporary();
     void CheckUnchanged() const;

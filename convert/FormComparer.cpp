@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <optional>
 
 namespace vesk {
@@ -274,14 +275,20 @@ std::string DescribeString(const TFormValues& values, const TFormItem& item) {
     return text;
 }
 
-std::string DescribeBinary(std::string_view bytes, std::size_t from) {
+// A block of Size bytes shown by its sixteen bytes (fewer at its end) from byte From on.
+std::string DescribeBlock(std::string_view shown, std::size_t size, std::size_t from) {
     std::string text = "{";
     if (from > 0) text += "... ";
-    if (from < bytes.size()) AppendHex(text, bytes.substr(from, 16));
-    if (bytes.size() > from + 16) text += " ...";
-    text += "} (" + std::to_string(bytes.size()) + " bytes";
+    AppendHex(text, shown);
+    if (size > from + 16) text += " ...";
+    text += "} (" + std::to_string(size) + " bytes";
     if (from > 0) text += ", from byte " + std::to_string(from);
     return text + ")";
+}
+
+std::string DescribeBinary(std::string_view bytes, std::size_t from) {
+    return DescribeBlock(from < bytes.size() ? bytes.substr(from, 16) : std::string_view(),
+                         bytes.size(), from);
 }
 
 std::string Describe(const TFormValues& values, std::size_t k, std::size_t binaryFrom = 0) {
@@ -293,7 +300,7 @@ std::string Describe(const TFormValues& values, std::size_t k, std::size_t binar
         text += ' ';
         if (!values.Name2(item).empty()) text += std::string(values.Name2(item)) + ": ";
         text += values.Name(item);
-        if (item.Flags() & ffChildPos) text += " [" + std::to_string(item.ChildPos) + "]";
+        if (item.Flags() & ffChildPos) text += " [" + std::to_string(values.ChildPos(item)) + "]";
         return text;
     }
     case Kind::Property:
@@ -334,43 +341,39 @@ std::string Describe(const TFormValues& values, std::size_t k, std::size_t binar
     return {};
 }
 
-// The path of the value being compared, kept as the items go by.
+// The path of the value being compared, kept as the items go by: a frame for each object,
+// property, collection item, list and collection it is in, the text made only for a difference.
+// The items of the frames are A's, which lives through the comparison.
 class TPath {
 public:
-    const std::string& Text() const { return FText; }
-
     // The path of the item itself: its name for objects and properties, its position for a
     // value in a list and for a collection item.
-    std::string Of(const TFormValues& values, const TFormItem& item) {
-        const std::size_t length = FText.size();
-        AppendOwnPart(values, item);
-        std::string path = FText;
-        FText.resize(length);
-        return path;
+    std::string Of(const TFormValues& values, const TFormItem& item) const {
+        std::string text;
+        for (const TFrame& frame : FFrames)
+            AppendPart(text, *frame.Values, *frame.Item, frame.At);
+        AppendPart(text, values, item, PositionOf(item));
+        return text;
     }
 
-    // Takes in an item that both sides share. The path grows in place: only a difference
-    // builds a string of its own.
+    // Takes in an item that both sides share.
     void Step(const TFormValues& values, const TFormItem& item) {
         switch (item.Kind) {
         case Kind::Object:
         case Kind::Property:
         case Kind::Item:
         case Kind::List:
-        case Kind::Collection: {
-            const std::size_t length = FText.size();
-            AppendOwnPart(values, item);
-            FFrames.push_back({item.Kind, length});
+        case Kind::Collection:
+            FFrames.push_back({item.Kind, &values, &item, PositionOf(item)});
             return;
-        }
         case Kind::ObjectEnd:
         case Kind::ItemEnd:
-            Pop();
+            FFrames.pop_back();
             if (item.Kind == Kind::ItemEnd) ++FFrames.back().Index;
             return;
         case Kind::ListEnd:
         case Kind::CollectionEnd:
-            Pop();
+            FFrames.pop_back();
             ValueDone();
             return;
         case Kind::Set:
@@ -383,85 +386,174 @@ public:
 private:
     struct TFrame {
         Kind FrameKind;
-        std::size_t Length; // of the path before this frame
-        int Index = 0;      // next position in a list or collection
+        const TFormValues* Values;
+        const TFormItem* Item;
+        int At;        // its position in the list or collection it is in, or -1
+        int Index = 0; // next position in a list or collection
     };
 
     bool InList() const { return !FFrames.empty() && FFrames.back().FrameKind == Kind::List; }
-    void AppendOwnPart(const TFormValues& values, const TFormItem& item) {
+    // The position an item shows in the path: a collection item's, a value's in a list.
+    int PositionOf(const TFormItem& item) const {
         switch (item.Kind) {
         case Kind::Object:
-        case Kind::Property: {
-            const std::string_view name = item.Kind == Kind::Object && !values.Name2(item).empty()
-                                              ? values.Name2(item)
-                                              : values.Name(item);
-            if (!FText.empty()) FText += '.';
-            FText += name;
-            return;
-        }
-        case Kind::Item:
-            AppendIndex();
-            return;
+        case Kind::Property:
         case Kind::ObjectEnd:
         case Kind::ItemEnd:
         case Kind::ListEnd:
         case Kind::SetEnd:
         case Kind::CollectionEnd:
         case Kind::Member:
-            return;
+            return -1;
+        case Kind::Item:
+            return FFrames.back().Index;
         default:
-            if (InList()) AppendIndex();
+            return InList() ? FFrames.back().Index : -1;
         }
     }
-    void AppendIndex() {
-        FText += '[';
-        FText += std::to_string(FFrames.back().Index);
-        FText += ']';
-    }
-    void Pop() {
-        FText.resize(FFrames.back().Length);
-        FFrames.pop_back();
+    static void AppendPart(std::string& text, const TFormValues& values, const TFormItem& item,
+                           int at) {
+        if (item.Kind == Kind::Object || item.Kind == Kind::Property) {
+            const std::string_view name = item.Kind == Kind::Object && !values.Name2(item).empty()
+                                              ? values.Name2(item)
+                                              : values.Name(item);
+            if (!text.empty()) text += '.';
+            text += name;
+        } else if (at >= 0) {
+            text.append("[").append(std::to_string(at)).append("]");
+        }
     }
     // A value has ended: the next one in its list, or the end of its property.
     void ValueDone() {
         if (InList())
             ++FFrames.back().Index;
         else if (!FFrames.empty() && FFrames.back().FrameKind == Kind::Property)
-            Pop();
+            FFrames.pop_back();
     }
 
-    std::string FText;
     std::vector<TFrame> FFrames;
 };
 
 } // namespace
 
+struct TFormComparer::TBlock {
+    std::size_t Item = 0;                     // its index in the batch
+    std::size_t Size = 0;                     // bytes seen so far
+    std::size_t Mismatch = std::string::npos; // the first byte that differs from A's
+    std::string Shown;                        // B's bytes from Mismatch rounded down to 16
+};
+
+struct TFormComparer::TState {
+    TPath Path;
+    std::vector<TBlock> Blocks;
+};
+
+TFormComparer::TFormComparer(const TFormValues& a) : FA(a), FState(std::make_unique<TState>()) {}
+
+TFormComparer::~TFormComparer() = default;
+
 std::optional<TFormDifference> TFormComparer::Compare(const TFormValues& a, const TFormValues& b) {
-    TPath path;
-    const std::size_t n = std::max(a.Items.size(), b.Items.size());
-    for (std::size_t k = 0; k < n; ++k) {
+    TFormComparer comparer(a);
+    if (auto difference = comparer.Feed(b)) return difference;
+    return comparer.Finish();
+}
+
+void TFormComparer::BlockBytes(std::size_t item, std::string_view bytes) {
+    std::vector<TBlock>& blocks = FState->Blocks;
+    if (blocks.empty() || blocks.back().Item != item) blocks.emplace_back().Item = item;
+    TBlock& block = blocks.back();
+    if (block.Mismatch == std::string::npos) {
+        const std::string_view mine = MineOf(item);
+        const std::string_view same = block.Size < mine.size() ? mine.substr(block.Size) : "";
+        const bool equal = same.size() >= bytes.size() &&
+                           std::memcmp(bytes.data(), same.data(), bytes.size()) == 0;
+        const auto at = equal ? std::pair{bytes.end(), same.end()}
+                              : std::mismatch(bytes.begin(), bytes.end(), same.begin(), same.end());
+        if (at.first != bytes.end()) {
+            block.Mismatch = block.Size + static_cast<std::size_t>(at.first - bytes.begin());
+            // This side's sixteen-byte line that holds the difference; its bytes in earlier
+            // pieces were A's.
+            const std::size_t from = block.Mismatch & ~std::size_t{15};
+            if (from < block.Size) block.Shown.assign(mine.substr(from, block.Size - from));
+            block.Shown.append(
+                bytes.substr(from > block.Size ? from - block.Size : 0, 16 - block.Shown.size()));
+        }
+    } else if (block.Shown.size() < 16) {
+        block.Shown.append(bytes.substr(0, 16 - block.Shown.size()));
+    }
+    block.Size += bytes.size();
+}
+
+std::string_view TFormComparer::MineOf(std::size_t item) const {
+    const std::size_t k = FDone + item;
+    if (k >= FA.Items.size() || FA.Items[k].Kind != Kind::Binary) return {};
+    return FA.Bytes(FA.Items[k]);
+}
+
+std::optional<TFormDifference> TFormComparer::Finish() {
+    const TFormValues ended;
+    if (FDone < FA.Items.size()) return Step(ended, true);
+    return std::nullopt;
+}
+
+std::optional<TFormDifference> TFormComparer::Feed(const TFormValues& b) {
+    auto difference = Step(b, false);
+    FState->Blocks.clear();
+    return difference;
+}
+
+// Compares B's items with A's from where the last batch ended; with ended set, B has no more
+// and A's next item is the difference.
+std::optional<TFormDifference> TFormComparer::Step(const TFormValues& b, bool ended) {
+    const TFormValues& a = FA;
+    TPath& path = FState->Path;
+    const auto blockOf = [&](std::size_t kb) -> const TBlock* {
+        for (const TBlock& block : FState->Blocks)
+            if (block.Item == kb) return &block;
+        return nullptr;
+    };
+    const std::size_t n = ended ? 1 : b.Items.size();
+    for (std::size_t kb = 0; kb < n; ++kb) {
+        const std::size_t k = FDone + kb;
         const auto differ = [&](std::size_t binaryFrom = 0) {
             // The side whose item has a name of its own names the path.
-            const auto named = [&](const TFormValues& v) {
-                if (k >= v.Items.size()) return false;
-                const Kind kind = v.Items[k].Kind;
+            const auto namedA = [&] {
+                if (k >= a.Items.size()) return false;
+                const Kind kind = a.Items[k].Kind;
                 return kind == Kind::Object || kind == Kind::Property || kind == Kind::Item;
             };
-            const TFormValues& values = named(a) || (!named(b) && k < a.Items.size()) ? a : b;
-            const TFormItem& item = values.Items[k];
-            return TFormDifference{path.Of(values, item), Describe(a, k, binaryFrom),
-                                   Describe(b, k, binaryFrom)};
+            const auto namedB = [&] {
+                if (kb >= b.Items.size()) return false;
+                const Kind kind = b.Items[kb].Kind;
+                return kind == Kind::Object || kind == Kind::Property || kind == Kind::Item;
+            };
+            const bool useA = namedA() || (!namedB() && k < a.Items.size());
+            std::string where = useA ? path.Of(a, a.Items[k]) : path.Of(b, b.Items[kb]);
+            std::string shownB;
+            if (const TBlock* block = blockOf(kb)) {
+                const std::string_view mine = MineOf(kb);
+                const std::string_view shown =
+                    block->Mismatch != std::string::npos ? std::string_view(block->Shown)
+                    : binaryFrom < mine.size()
+                        ? mine.substr(binaryFrom,
+                                      std::min<std::size_t>(16, block->Size - binaryFrom))
+                        : std::string_view();
+                shownB = DescribeBlock(shown, block->Size, binaryFrom);
+            } else {
+                shownB = Describe(b, kb, binaryFrom);
+            }
+            return TFormDifference{std::move(where), Describe(a, k, binaryFrom), std::move(shownB)};
         };
-        if (k >= a.Items.size() || k >= b.Items.size()) return differ();
+        if (k >= a.Items.size() || kb >= b.Items.size()) return differ();
         const TFormItem& x = a.Items[k];
-        const TFormItem& y = b.Items[k];
+        const TFormItem& y = b.Items[kb];
         if (x.Kind != y.Kind) return differ();
         bool equal = true;
         switch (x.Kind) {
         case Kind::Object:
             equal = a.Name(x) == b.Name(y) && a.Name2(x) == b.Name2(y) &&
                     HeaderOf(x) == HeaderOf(y) &&
-                    (!(x.Flags() & ffChildPos) || x.ChildPos == y.ChildPos);
+                    (!(x.Flags() & ffChildPos) || a.ChildPos(x) == b.ChildPos(y));
             break;
         case Kind::Property:
         case Kind::Member:
@@ -487,7 +579,15 @@ std::optional<TFormDifference> TFormComparer::Compare(const TFormValues& a, cons
             equal = StringsEqual(a, x, b, y);
             break;
         case Kind::Binary: {
-            const std::string_view p = a.Bytes(x), q = b.Bytes(y);
+            const std::string_view p = a.Bytes(x);
+            if (const TBlock* block = blockOf(kb)) {
+                // Compared piece by piece as the text was read.
+                if (block->Mismatch != std::string::npos || block->Size != p.size())
+                    return differ(std::min({block->Mismatch, block->Size, p.size()}) &
+                                  ~std::size_t{15});
+                break;
+            }
+            const std::string_view q = b.Bytes(y);
             if (p != q) {
                 const auto at = std::mismatch(p.begin(), p.end(), q.begin(), q.end());
                 return differ(static_cast<std::size_t>(at.first - p.begin()) & ~std::size_t{15});
@@ -495,12 +595,12 @@ std::optional<TFormDifference> TFormComparer::Compare(const TFormValues& a, cons
             break;
         }
         case Kind::Set: {
-            std::size_t ka = k, kb = k;
-            std::vector<std::string_view> p = Members(a, ka), q = Members(b, kb);
+            std::size_t ka = k, kq = kb;
+            std::vector<std::string_view> p = Members(a, ka), q = Members(b, kq);
             std::sort(p.begin(), p.end());
             std::sort(q.begin(), q.end());
             if (p != q) return differ();
-            k = ka - 1; // the SetEnd comes next in both
+            kb = kq - 1; // the SetEnd comes next in both
             break;
         }
         default:
@@ -509,6 +609,7 @@ std::optional<TFormDifference> TFormComparer::Compare(const TFormValues& a, cons
         if (!equal) return differ();
         path.Step(a, x);
     }
+    FDone += n;
     return std::nullopt;
 }
 

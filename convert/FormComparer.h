@@ -3,8 +3,10 @@
 
 #include "FormValues.h"
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vesk {
 
@@ -28,6 +30,32 @@ struct TFormDifference {
 class TFormComparer {
 public:
     static std::optional<TFormDifference> Compare(const TFormValues& a, const TFormValues& b);
+
+    // The same as B is read, a batch of items at a time: A stays whole and lives through the
+    // comparison; each batch goes on where the last one ended (a set or a property with its
+    // value in one batch) and may be dropped once fed.
+    explicit TFormComparer(const TFormValues& a);
+    ~TFormComparer();
+    TFormComparer(const TFormComparer&) = delete;
+    TFormComparer& operator=(const TFormComparer&) = delete;
+
+    // The bytes of a binary block of the next batch, in pieces as they come, before the batch
+    // is fed (its item holding none of them): compared in place, nothing kept.
+    void BlockBytes(std::size_t item, std::string_view bytes);
+    // The first difference in the batch, if any; then the comparison is over.
+    std::optional<TFormDifference> Feed(const TFormValues& b);
+    // B has ended: the difference when A has not.
+    std::optional<TFormDifference> Finish();
+
+private:
+    struct TBlock;
+    struct TState;
+    std::optional<TFormDifference> Step(const TFormValues& b, bool ended);
+    std::string_view MineOf(std::size_t item) const;
+
+    const TFormValues& FA;
+    std::size_t FDone = 0; // A's items matched so far
+    std::unique_ptr<TState> FState;
 };
 
 } // namespace vesk

@@ -27,13 +27,17 @@ std::string TFormFile::ReadAll(TStream& stream) {
     // Sized once from the file's size; a file that grows meanwhile is still read to its end.
     bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(size - here, 0)));
     std::size_t total = 0;
-    for (;;) {
-        if (total == bytes.size()) bytes.resize(total + 65536);
+    while (total < bytes.size()) {
         const std::size_t got = stream.Read(bytes.data() + total, bytes.size() - total);
         if (got == 0) break;
         total += got;
     }
     bytes.resize(total);
+    // Whether it grew is asked through a small buffer: growing the string for the question
+    // would double its memory for every file read whole.
+    char more[65536];
+    for (std::size_t got; (got = stream.Read(more, sizeof more)) > 0;)
+        bytes.append(more, got);
     return bytes;
 }
 

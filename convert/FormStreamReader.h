@@ -117,6 +117,8 @@ public:
         FPos += n;
         return p;
     }
+    // Whether bytes in place lie in memory the source lends (see TStreamBytes::Lasting).
+    bool Lends() const { return FData != FBuffer; }
     // Up to n of the next bytes, at least one when n > 0, in place: what the buffer holds.
     TStreamBytes ReadPiece(std::size_t n) {
         if (n == 0) return {};

@@ -27,7 +27,7 @@ namespace vesk {
 class TCodePage;
 
 enum class TFormItemKind : std::uint8_t {
-    Object,    // Flags(), ChildPos; Name() the class name, Name2() the object name (may be empty)
+    Object,    // Flags(), ChildPos(); Name() the class name, Name2() the object name (or empty)
     ObjectEnd, // after an object's properties and children
     Property,  // Name() the property name as stored ("Font.Name"); its value follows
     Ident,     // Name() the identifier, "Null", "False", "True" and "nil" included
@@ -58,8 +58,12 @@ enum class TStringForm : std::uint8_t {
 enum class TFormOrigin : std::uint8_t { Binary, Text };
 
 // Names, identifiers and set members are UTF-8 in every item, whatever the source held. Some
-// fields mean different things by kind: read and set them through the accessors.
-struct TFormItem {
+// fields mean different things by kind: read and set them through the accessors. An item takes
+// 16 bytes, since a large form holds millions of them: its bytes are held in the pool of its
+// TFormValues or lent from the memory it was read from, and an object's child position and
+// object name sit in the pool beside its class name.
+class TFormItem {
+public:
     TFormItemKind Kind = TFormItemKind::ObjectEnd;
     // Binary source: the kind byte the value was read from (TValueType, top bit cleared); text
     // source: 0. Tells Extended from Double, Int8 from Int64, vaString from vaLString.
@@ -67,19 +71,6 @@ struct TFormItem {
     // Object: filer flags (ffInherited, ffChildPos, ffInline). Float: TFloatKind. String:
     // TStringForm. Item: 1 when it has an index.
     std::uint8_t Sub = 0;
-    // Extended float from a binary source: the sign and exponent; Int holds the significand.
-    std::uint16_t Exponent = 0;
-    // Object: the child position.
-    std::int32_t ChildPos = 0;
-    // Integer: the value. Item: its index. Float from a binary source: Double and Date the
-    // bits of the binary64, Single the bits of the binary32, Currency the stored integer
-    // (amount times 10000), Extended the significand.
-    std::int64_t Int = 0;
-    std::size_t Offset = 0, Length = 0; // Name(): the item's bytes in the pool
-    // From a binary stream that lends its memory: a string's or binary block's bytes are not
-    // copied; Name() is then the Length bytes here, valid while that stream lives.
-    const char* Lent = nullptr;
-    std::size_t Offset2 = 0, Length2 = 0; // Name2(): an object's name
 
     std::uint8_t Flags() const { return Sub; }
     void SetFlags(std::uint8_t flags) { Sub = flags; }
@@ -95,13 +86,31 @@ struct TFormItem {
     }
     // A Float item from a binary source, as stored.
     TBinaryFloat StoredFloat() const {
-        return {static_cast<TValueType>(ValueType), static_cast<std::uint64_t>(Int), Exponent};
+        return {static_cast<TValueType>(ValueType), static_cast<std::uint64_t>(Int),
+                static_cast<std::uint16_t>(FLength)};
     }
     void SetStoredFloat(const TBinaryFloat& value) {
+        Held = THeld::None;
         Int = static_cast<std::int64_t>(value.Bits);
-        Exponent = value.SignExponent;
+        FLength = value.SignExponent;
     }
+
+private:
+    friend class TFormValues;
+    enum class THeld : std::uint8_t { None, Pool, Lent };
+
+    THeld Held = THeld::None;
+    // The bytes' length; an Extended float from a binary source: its sign and exponent.
+    std::uint32_t FLength = 0;
+
+public:
+    // Integer: the value. Item: its index. Float from a binary source: Double and Date the
+    // bits of the binary64, Single the bits of the binary32, Currency the stored integer
+    // (amount times 10000), Extended the significand. An item with bytes keeps their place in
+    // the pool or their address here.
+    std::int64_t Int = 0;
 };
+static_assert(sizeof(TFormItem) == 16);
 
 // One UTF-16 unit of a string value; Escape tells a "#" escape from a character in quotes.
 struct TStringUnit {
@@ -129,11 +138,27 @@ public:
     std::string_view Name(const TFormItem& item) const { return Bytes(item); }
     // The payload of a string, binary block or float literal.
     std::string_view Bytes(const TFormItem& item) const {
-        if (item.Lent) return {item.Lent, item.Length};
-        return std::string_view(Pool).substr(item.Offset, item.Length);
+        switch (item.Held) {
+        case TFormItem::THeld::Pool:
+            return {Pool.data() + OffsetOf(item) +
+                        (item.Kind == TFormItemKind::Object ? ObjectHeader : 0),
+                    item.FLength};
+        case TFormItem::THeld::Lent:
+            return {reinterpret_cast<const char*>(static_cast<std::uintptr_t>(item.Int)),
+                    item.FLength};
+        case TFormItem::THeld::None:
+            break;
+        }
+        return {};
     }
     std::string_view Name2(const TFormItem& item) const {
-        return std::string_view(Pool).substr(item.Offset2, item.Length2);
+        if (item.Kind != TFormItemKind::Object || item.Held != TFormItem::THeld::Pool) return {};
+        return ObjectPart(item, ObjectHeader + item.FLength, ObjectField(item, 4));
+    }
+    // The bytes are not in the pool but where the item was read from.
+    static bool IsLent(const TFormItem& item) { return item.Held == TFormItem::THeld::Lent; }
+    std::int32_t ChildPos(const TFormItem& item) const {
+        return static_cast<std::int32_t>(ObjectField(item, 0));
     }
 
     // Builders for the readers.
@@ -141,24 +166,38 @@ public:
         Items.emplace_back().Kind = kind;
         return Items.back();
     }
-    TFormItem& Add(TFormItemKind kind, std::string_view bytes) {
-        TFormItem& item = Add(kind);
-        item.Offset = Pool.size();
-        item.Length = bytes.size();
-        Pool.append(bytes);
-        return item;
-    }
-    void SetName2(TFormItem& item, std::string_view bytes) {
-        item.Offset2 = Pool.size();
-        item.Length2 = bytes.size();
-        Pool.append(bytes);
-    }
+    // An item with a copy of Bytes in the pool; an object's class name.
+    TFormItem& Add(TFormItemKind kind, std::string_view bytes);
+    // An item whose bytes stay where they are: they must outlive these values.
+    TFormItem& Lend(TFormItemKind kind, std::string_view bytes);
+    void SetLent(TFormItem& item, std::string_view bytes);
+    // Bytes already in the pool from Offset.
+    void SetPooled(TFormItem& item, std::size_t offset, std::size_t length);
+    // Appends to the item's bytes, which become the pool's last.
+    void Append(TFormItem& item, std::string_view bytes);
+    // An object's name, after its class name; best right after Add.
+    void SetName2(TFormItem& item, std::string_view bytes);
+    void SetChildPos(TFormItem& item, std::int32_t position);
 
     // A Float item from a binary source as an extended value (exact for every kind).
     static TExtended BinaryFloat(const TFormItem& item) { return item.StoredFloat().Value(); }
     // The units of a string item: 8-bit strings decoded through the code page, Quoted strings
     // by run and escape (every unit of a run has Escape false).
     std::vector<TStringUnit> StringUnits(const TFormItem& item) const;
+
+private:
+    // An object's bytes in the pool: its child position and the length of its object name
+    // (four bytes each), its class name, its object name.
+    static constexpr std::size_t ObjectHeader = 8;
+    std::string_view ObjectPart(const TFormItem& item, std::size_t from, std::size_t length) const {
+        return {Pool.data() + OffsetOf(item) + from, length};
+    }
+    static std::size_t OffsetOf(const TFormItem& item) {
+        return static_cast<std::size_t>(item.Int);
+    }
+    std::uint32_t ObjectField(const TFormItem& item, std::size_t at) const;
+    void HoldObject(TFormItem& item);
+    static std::uint32_t CheckedLength(std::size_t length);
 };
 
 // The UTF-16 units that a Quoted string holds; quoted runs are UTF-8 when utf8 is set, else

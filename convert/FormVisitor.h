@@ -77,4 +77,43 @@ struct TSkipVisitor : TFormVisitor {
     static constexpr bool Skipping = true;
 };
 
+// Hands each call of one walk to two visitors, First's before Second's: one walk that both
+// writes the text and keeps the values. Pieces of a block come as First wants them.
+template <class TFirst, class TSecond> struct TVisitorPair {
+    static constexpr std::size_t BinaryChunk = TFirst::BinaryChunk;
+    static constexpr bool Skipping = false;
+
+    TFirst& First;
+    TSecond& Second;
+
+    void BeginObject(const TObjectHeader& h) { First.BeginObject(h), Second.BeginObject(h); }
+    void EndObject() { First.EndObject(), Second.EndObject(); }
+    void BeginProperty(std::string_view name, int depth) {
+        First.BeginProperty(name, depth), Second.BeginProperty(name, depth);
+    }
+    void EndProperty() { First.EndProperty(), Second.EndProperty(); }
+    void Ident(TValueType k, std::string_view text) { First.Ident(k, text), Second.Ident(k, text); }
+    void Integer(TValueType k, std::int64_t v) { First.Integer(k, v), Second.Integer(k, v); }
+    void Float(const TBinaryFloat& v) { First.Float(v), Second.Float(v); }
+    void ByteString(TValueType k, TStreamBytes b) {
+        First.ByteString(k, b), Second.ByteString(k, b);
+    }
+    void WideString(TValueType k, std::u16string_view u) {
+        First.WideString(k, u), Second.WideString(k, u);
+    }
+    void BeginList() { First.BeginList(), Second.BeginList(); }
+    void ListItem() { First.ListItem(), Second.ListItem(); }
+    void EndList() { First.EndList(), Second.EndList(); }
+    void BeginSet() { First.BeginSet(), Second.BeginSet(); }
+    void SetMember(std::string_view name) { First.SetMember(name), Second.SetMember(name); }
+    void EndSet() { First.EndSet(), Second.EndSet(); }
+    void BeginCollection() { First.BeginCollection(), Second.BeginCollection(); }
+    void BeginItem(const TItemIndex* index) { First.BeginItem(index), Second.BeginItem(index); }
+    void EndItem() { First.EndItem(), Second.EndItem(); }
+    void EndCollection() { First.EndCollection(), Second.EndCollection(); }
+    void BeginBinary(std::size_t n) { First.BeginBinary(n), Second.BeginBinary(n); }
+    void BinaryBytes(TStreamBytes piece) { First.BinaryBytes(piece), Second.BinaryBytes(piece); }
+    void EndBinary() { First.EndBinary(), Second.EndBinary(); }
+};
+
 } // namespace vesk

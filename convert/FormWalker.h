@@ -304,11 +304,12 @@ private:
             while (n > 0) {
                 const std::size_t c = n < chunk ? n : chunk;
                 const char* bytes = FReader.TakeInPlace(c);
+                const bool lasting = bytes && FReader.Lends();
                 if (!bytes) {
                     FReader.ReadBytes(local, c);
                     bytes = local;
                 }
-                FVisitor.BinaryBytes({{bytes, c}, false});
+                FVisitor.BinaryBytes({{bytes, c}, lasting});
                 n -= c;
             }
         } else {

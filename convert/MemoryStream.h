@@ -20,6 +20,11 @@ public:
     std::string_view LendRemaining() override;
 
     const std::string& Bytes() const { return FBytes; }
+    // The bytes, moved out; the stream is left empty.
+    std::string TakeBytes() {
+        FPosition = 0;
+        return std::move(FBytes);
+    }
 
 private:
     std::string FBytes;

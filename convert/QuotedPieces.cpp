@@ -2,15 +2,7 @@
 
 namespace vesk {
 
-bool TQuotedPieces::Next(TQuotedPiece& piece) {
-    if (FPos >= FQuoted.size()) return false;
-    if (FQuoted[FPos] == '#') {
-        unsigned value = 0;
-        for (++FPos; FPos < FQuoted.size() && FQuoted[FPos] >= '0' && FQuoted[FPos] <= '9'; ++FPos)
-            value = value * 10 + static_cast<unsigned>(FQuoted[FPos] - '0');
-        piece = {true, static_cast<char16_t>(value), {}};
-        return true;
-    }
+bool TQuotedPieces::NextRun(TQuotedPiece& piece) {
     const std::size_t start = ++FPos;
     for (; FPos < FQuoted.size(); ++FPos) {
         if (FQuoted[FPos] != '\'') continue;

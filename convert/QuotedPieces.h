@@ -17,10 +17,23 @@ struct TQuotedPiece {
 class TQuotedPieces {
 public:
     explicit TQuotedPieces(std::string_view quoted) : FQuoted(quoted) {}
-    // The next piece; false after the last.
-    bool Next(TQuotedPiece& piece);
+    // The next piece; false after the last. Inline: strings of many escapes take one call each.
+    bool Next(TQuotedPiece& piece) {
+        if (FPos >= FQuoted.size()) return false;
+        if (FQuoted[FPos] == '#') {
+            unsigned value = 0;
+            for (++FPos; FPos < FQuoted.size() && FQuoted[FPos] >= '0' && FQuoted[FPos] <= '9';
+                 ++FPos)
+                value = value * 10 + static_cast<unsigned>(FQuoted[FPos] - '0');
+            piece = {true, static_cast<char16_t>(value), {}};
+            return true;
+        }
+        return NextRun(piece);
+    }
 
 private:
+    bool NextRun(TQuotedPiece& piece);
+
     std::string_view FQuoted;
     std::size_t FPos = 0;
 };

@@ -86,12 +86,15 @@ TTextBuffer::~TTextBuffer() {
 }
 
 TTextBuffer::TTextBuffer(TTextBuffer&& other) noexcept
-    : FData(std::exchange(other.FData, nullptr)), FSize(std::exchange(other.FSize, 0)),
+    : FSink(std::exchange(other.FSink, nullptr)), FPiece(std::exchange(other.FPiece, 0)),
+      FData(std::exchange(other.FData, nullptr)), FSize(std::exchange(other.FSize, 0)),
       FCapacity(std::exchange(other.FCapacity, 0)), FMapped(std::exchange(other.FMapped, false)) {}
 
 TTextBuffer& TTextBuffer::operator=(TTextBuffer&& other) noexcept {
     if (this != &other) {
         Release(FData, FCapacity, FMapped);
+        FSink = std::exchange(other.FSink, nullptr);
+        FPiece = std::exchange(other.FPiece, 0);
         FData = std::exchange(other.FData, nullptr);
         FSize = std::exchange(other.FSize, 0);
         FCapacity = std::exchange(other.FCapacity, 0);

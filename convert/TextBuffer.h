@@ -7,6 +7,16 @@
 
 namespace vesk {
 
+// Where a text goes in pieces as it is made (a file, standard output), instead of being held
+// whole.
+class TTextSink {
+public:
+    virtual void Put(std::string_view bytes) = 0;
+
+protected:
+    ~TTextSink() = default;
+};
+
 // Grows with realloc, and on Linux from 8 MiB on in pages of its own grown with mremap, so a
 // large buffer is moved by the kernel's page remapping instead of being copied into a second
 // buffer: converting a large form never holds its text twice.
@@ -21,8 +31,21 @@ public:
 
     // Room for n more bytes; returns where they go. Commit them with Advance.
     char* Grow(std::size_t n) {
-        if (FCapacity - FSize < n) Reserve(FSize + n);
+        if (FCapacity - FSize < n) Full(n);
         return FData + FSize;
+    }
+    // Hands what the buffer holds to Sink whenever it is full with at least Piece bytes, and
+    // empties it: the text then passes through in pieces. The bytes handed over are gone.
+    void SetSink(TTextSink* sink, std::size_t piece) {
+        FSink = sink;
+        FPiece = piece;
+        Reserve(piece + piece / 8);
+    }
+    // Hands the rest to the sink, when there is one.
+    void Flush() {
+        if (!FSink) return;
+        if (FSize > 0) FSink->Put(View());
+        FSize = 0;
     }
     void Advance(std::size_t n) { FSize += n; }
 
@@ -44,6 +67,13 @@ public:
     std::string_view View() const { return {FData, FSize}; }
 
 private:
+    void Full(std::size_t n) {
+        if (FSink && FSize >= FPiece) Flush();
+        if (FCapacity - FSize < n) Reserve(FSize + n);
+    }
+
+    TTextSink* FSink = nullptr;
+    std::size_t FPiece = 0;
     char* FData = nullptr;
     std::size_t FSize = 0;
     std::size_t FCapacity = 0;

@@ -8,6 +8,7 @@
 #include "Utf8.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -51,8 +52,7 @@ TFormValues TTextFormReader::Read(std::string_view text, const TCodePage& codePa
     return Read(text, codePage, fileName, TOptions{});
 }
 
-TFormValues TTextFormReader::Read(std::string_view text, const TCodePage& codePage,
-                                  const std::string& fileName, const TOptions& options) {
+TFormValues TTextFormReader::Start(std::string_view& text, const TCodePage& codePage) {
     TFormValues values;
     values.Origin = TFormOrigin::Text;
     values.CodePage = codePage.Number();
@@ -60,27 +60,62 @@ TFormValues TTextFormReader::Read(std::string_view text, const TCodePage& codePa
         values.Utf8 = true;
         text.remove_prefix(3);
     }
+    return values;
+}
+
+TFormValues TTextFormReader::Read(std::string_view text, const TCodePage& codePage,
+                                  const std::string& fileName, const TOptions& options) {
+    TFormValues values = Start(text, codePage);
     // Binary blocks, two digits a byte, are most of a large form's text.
     values.Pool.reserve(text.size() / 2);
-    TTextFormReader reader(text, codePage, fileName, options, values);
-    reader.SkipBlanks();
-    reader.ReadObject(0);
-    reader.SkipBlanks();
-    if (reader.FP != reader.FEnd) reader.Expected("nothing after the last \"end\"", reader.FP);
+    // An item takes at least a few bytes of text; a larger guess costs only address space.
+    if (options.LendText) values.Items.reserve(text.size() / 8);
+    TTextFormReader(text, codePage, fileName, options, values, nullptr).ReadForm();
     return values;
+}
+
+void TTextFormReader::Read(std::string_view text, const TCodePage& codePage,
+                           const std::string& fileName, const TOptions& options,
+                           TConsumer& consumer) {
+    TFormValues values = Start(text, codePage);
+    TTextFormReader reader(text, codePage, fileName, options, values, &consumer);
+    reader.ReadForm();
+    reader.Drain(true);
+}
+
+void TTextFormReader::ReadForm() {
+    SkipBlanks();
+    ReadObject(0);
+    SkipBlanks();
+    if (FP != FEnd) Expected("nothing after the last \"end\"", FP);
 }
 
 TTextFormReader::TTextFormReader(std::string_view text, const TCodePage& codePage,
                                  const std::string& fileName, const TOptions& options,
-                                 TFormValues& values)
+                                 TFormValues& values, TConsumer* consumer)
     : FBegin(text.data()), FP(text.data()), FEnd(text.data() + text.size()), FCodePage(codePage),
-      FFileName(fileName), FOptions(options), FValues(values) {
+      FFileName(fileName), FOptions(options), FValues(values), FConsumer(consumer),
+      FTaken(text.data()) {
     if (options.UniqueComponentNames) FNames = std::make_unique<TComponentNames>();
 }
 
+// Between values, where no item is still being built. Batches of some hundred items keep the
+// consumer's calls few and the memory small.
+void TTextFormReader::Drain(bool all) {
+    if (!FConsumer || FValues.Items.empty()) return;
+    if (!all && FValues.Items.size() < 256 && FValues.Pool.size() < 65536 && FP - FTaken < 65536)
+        return;
+    FTaken = FP;
+    FConsumer->Take(FValues, static_cast<std::size_t>(FP - FBegin));
+    FValues.Items.clear();
+    FValues.Pool.clear();
+}
+
 void TTextFormReader::SkipBlanks() {
-    while (FP != FEnd && ClassOf(*FP) == cBlank)
-        ++FP;
+    const char* p = FP;
+    while (p != FEnd && ClassOf(*p) == cBlank)
+        ++p;
+    FP = p;
 }
 
 void TTextFormReader::Expect(char c) {
@@ -112,8 +147,8 @@ std::string TTextFormReader::NameText(std::string_view raw, const char* at, bool
 
 void TTextFormReader::AddName(TFormItemKind kind, std::string_view raw, bool codePageOnly) {
     const char* at = raw.data();
-    if (IsAscii(raw))
-        FValues.Add(kind, raw);
+    if (IsAscii(raw) || (FValues.Utf8 && !codePageOnly && IsWellFormedUtf8(raw)))
+        AddText(kind, raw);
     else
         FValues.Add(kind, NameText(raw, at, codePageOnly));
 }
@@ -154,7 +189,7 @@ void TTextFormReader::ReadObject(int depth) {
         const std::int64_t position = ReadInteger("a child position");
         Expect(']');
         FValues.Items[index].SetFlags(FValues.Items[index].Flags() | ffChildPos);
-        FValues.Items[index].ChildPos = static_cast<std::int32_t>(position);
+        FValues.SetChildPos(FValues.Items[index], static_cast<std::int32_t>(position));
     }
 
     while (ReadProperty(depth)) {
@@ -181,6 +216,7 @@ void TTextFormReader::CheckName(const TFormItem& object, const char* at) {
 }
 
 bool TTextFormReader::ReadProperty(int depth) {
+    Drain();
     SkipBlanks();
     const char* at = FP;
     const std::string_view name = QualifiedName();
@@ -230,7 +266,7 @@ void TTextFormReader::ReadValue(int depth) {
     const std::string_view word = QualifiedName();
     if (word.empty()) Expected("a value", at);
     if (const std::optional<TFloatKind> kind = FloatWordKind(word)) {
-        FValues.Add(TFormItemKind::Float, word.substr(0, 3)).SetFloatKind(*kind);
+        AddText(TFormItemKind::Float, word.substr(0, 3)).SetFloatKind(*kind);
         return;
     }
     AddName(TFormItemKind::Ident, word);
@@ -271,7 +307,7 @@ void TTextFormReader::ReadNumber() {
     if (negative && FEnd - FP >= 3 && std::string_view(FP, 3) == "INF") {
         const std::optional<TFloatKind> kind = FloatWordKind(Word());
         if (!kind) Fail(start, "malformed number");
-        FValues.Add(TFormItemKind::Float, "-INF").SetFloatKind(*kind);
+        FValues.Lend(TFormItemKind::Float, "-INF").SetFloatKind(*kind);
         return;
     }
     const char* digits = FP;
@@ -303,7 +339,7 @@ void TTextFormReader::ReadNumber() {
     if (FP != FEnd && ((ClassOf(*FP) & cIdent) || *FP == '.')) Fail(start, "malformed number");
     const std::string_view literal(start, static_cast<std::size_t>(literalEnd - start));
     if (isFloat) {
-        FValues.Add(TFormItemKind::Float, literal).SetFloatKind(kind);
+        AddText(TFormItemKind::Float, literal).SetFloatKind(kind);
         return;
     }
     // Accumulated negatively, so the most negative value fits too.
@@ -319,59 +355,82 @@ void TTextFormReader::ReadNumber() {
 }
 
 // Quoted runs and escapes, joined directly or by "+" with blanks and line breaks around it.
-// The pool gets the runs as written and the escapes in decimal.
+// The pool gets the runs as written and the escapes in decimal. A string written that way
+// already (no "+", no hexadecimal escape, no leading zero) is lent from the text with LendText.
 void TTextFormReader::ReadString() {
     TFormItem& item = FValues.Add(TFormItemKind::String);
     item.SetStringForm(TStringForm::Quoted);
-    item.Offset = FValues.Pool.size();
     std::string& pool = FValues.Pool;
+    const std::size_t offset = pool.size();
+    const char* const start = FP;
+    bool lent = FOptions.LendText;
+    // The string so far goes to the pool, and the rest after it.
+    const auto unlend = [&](const char* upTo) {
+        if (!lent) return;
+        pool.append(start, upTo);
+        lent = false;
+    };
     for (;;) {
         const char* at = FP;
         if (*FP == '\'') {
-            for (++FP;; ++FP) {
-                if (FP == FEnd || *FP == '\r' || *FP == '\n') Fail(at, "unterminated string");
-                if (*FP == '\0') Fail(FP, "a NUL byte inside a string (write it as #0)");
-                if (*FP != '\'') continue;
-                if (FP + 1 != FEnd && FP[1] == '\'') {
-                    ++FP;
+            // A local cursor: stores through the member would be redone for every byte.
+            const char* p = FP + 1;
+            for (;; ++p) {
+                if (p == FEnd || *p == '\r' || *p == '\n') Fail(at, "unterminated string");
+                if (*p == '\0') Fail(p, "a NUL byte inside a string (write it as #0)");
+                if (*p != '\'') continue;
+                if (p + 1 != FEnd && p[1] == '\'') {
+                    ++p;
                     continue;
                 }
-                ++FP;
+                ++p;
                 break;
             }
+            FP = p;
             std::string_view run(at, static_cast<std::size_t>(FP - at));
             if (FValues.Utf8 && !IsAscii(run) && !IsWellFormedUtf8(run))
                 Fail(at, "the string is not well-formed UTF-8");
-            // A run that follows a run across "+" joins it, since '' would read as an
-            // apostrophe.
-            if (pool.size() > FValues.Items.back().Offset && pool.back() == '\'') {
-                pool.pop_back();
-                run.remove_prefix(1);
+            if (!lent) {
+                // A run that follows a run across "+" joins it, since '' would read as an
+                // apostrophe.
+                if (pool.size() > offset && pool.back() == '\'') {
+                    pool.pop_back();
+                    run.remove_prefix(1);
+                }
+                pool.append(run);
             }
-            pool.append(run);
         } else {
             ++FP;
             const bool hex = FP != FEnd && *FP == '$';
             if (hex) ++FP;
             const char* digits = FP;
             std::uint32_t value = 0;
-            while (FP != FEnd && (hex ? HexOf(*FP) >= 0 : (ClassOf(*FP) & cDigit) != 0)) {
-                if (value <= 0xFFFF)
-                    value = value * (hex ? 16 : 10) + static_cast<unsigned>(HexOf(*FP));
-                ++FP;
+            const char* p = FP;
+            if (hex) {
+                for (; p != FEnd && HexOf(*p) >= 0; ++p)
+                    if (value <= 0xFFFF) value = value * 16 + static_cast<unsigned>(HexOf(*p));
+            } else {
+                for (; p != FEnd && (ClassOf(*p) & cDigit); ++p)
+                    if (value <= 0xFFFF) value = value * 10 + static_cast<unsigned>(*p - '0');
             }
+            FP = p;
             if (FP == digits) Fail(at, "\"#\" without a character code");
             if (value > 0xFFFF)
                 Fail(at,
                      "character code " + std::string(at + 1, FP) + " out of range (at most 65535)");
             if (FP != FEnd && (ClassOf(*FP) & cIdent)) Fail(at, "malformed character code");
-            pool += '#';
-            pool += std::to_string(value);
+            if (hex || (*digits == '0' && FP - digits > 1)) unlend(at);
+            if (!lent) {
+                char decimal[8] = {'#'};
+                const auto end = std::to_chars(decimal + 1, decimal + sizeof decimal, value).ptr;
+                pool.append(decimal, end);
+            }
         }
         if (FP != FEnd && (*FP == '\'' || *FP == '#')) continue;
         const char* after = FP;
         SkipBlanks();
         if (FP != FEnd && *FP == '+') {
+            unlend(after);
             ++FP;
             SkipBlanks();
             if (FP == FEnd || (*FP != '\'' && *FP != '#')) Expected("a string after \"+\"", FP);
@@ -380,7 +439,10 @@ void TTextFormReader::ReadString() {
         FP = after;
         break;
     }
-    FValues.Items.back().Length = pool.size() - FValues.Items.back().Offset;
+    if (lent)
+        FValues.SetLent(item, {start, static_cast<std::size_t>(FP - start)});
+    else
+        FValues.SetPooled(item, offset, pool.size() - offset);
 }
 
 void TTextFormReader::ReadList(int depth) {
@@ -391,6 +453,7 @@ void TTextFormReader::ReadList(int depth) {
         SkipBlanks();
         if (FP == FEnd) Expected("a value or \")\"", FP);
         if (*FP == ')') break;
+        Drain();
         ReadValue(depth);
     }
     ++FP;
@@ -454,6 +517,7 @@ void TTextFormReader::ReadCollection(int depth) {
             if (IsEndKeyword(name)) break;
             if (name.empty() || HeaderKeywordFlags(name) >= 0)
                 Expected("a property or \"end\"", at);
+            Drain();
             AddName(TFormItemKind::Property, name);
             Expect('=');
             SkipBlanks();
@@ -469,25 +533,39 @@ void TTextFormReader::ReadCollection(int depth) {
 void TTextFormReader::ReadBinary() {
     ++FP;
     FValues.Add(TFormItemKind::Binary);
+    const std::size_t item = FValues.Items.size() - 1;
     std::string& pool = FValues.Pool;
     const std::size_t start = pool.size();
-    FValues.Items.back().Offset = start;
-    // Decoded straight into the pool, which is grown once to what the block can hold.
-    const char* close =
-        static_cast<const char*>(std::memchr(FP, '}', static_cast<std::size_t>(FEnd - FP)));
-    pool.resize(start + static_cast<std::size_t>((close ? close : FEnd) - FP) / 2);
-    std::size_t size = start;
+    // Decoded straight into the pool, which is grown once to what the block can hold; for a
+    // consumer into a piece of its own, handed over whenever it is full.
+    char piece[4096];
+    char* out = piece;
+    std::size_t room = sizeof piece;
+    if (!FConsumer) {
+        const char* close =
+            static_cast<const char*>(std::memchr(FP, '}', static_cast<std::size_t>(FEnd - FP)));
+        room = static_cast<std::size_t>((close ? close : FEnd) - FP) / 2;
+        pool.resize(start + room);
+        out = pool.data() + start;
+    }
+    std::size_t size = 0;
     for (;;) {
         SkipBlanks();
         if (FP == FEnd) {
-            pool.resize(size);
+            if (!FConsumer) pool.resize(start + size);
             Expected("hexadecimal digits or \"}\"", FP);
         }
         if (*FP == '}') break;
         const char* run = FP;
-        const std::size_t decoded = DecodeHex(FP, FEnd, pool.data() + size);
-        size += decoded;
-        FP += 2 * decoded;
+        for (;;) {
+            const std::size_t most = std::min(room - size, static_cast<std::size_t>(FEnd - FP) / 2);
+            const std::size_t decoded = DecodeHex(FP, FP + 2 * most, out + size);
+            size += decoded;
+            FP += 2 * decoded;
+            if (!FConsumer || size < room) break;
+            FConsumer->BlockBytes(item, {piece, size}, static_cast<std::size_t>(FP - FBegin));
+            size = 0;
+        }
         if (FP != FEnd && HexOf(*FP) >= 0) {
             if (FP + 1 == FEnd || HexOf(FP[1]) < 0) {
                 ++FP;
@@ -499,8 +577,13 @@ void TTextFormReader::ReadBinary() {
             Expected("hexadecimal digits or \"}\"", run);
     }
     ++FP;
-    pool.resize(size);
-    FValues.Items.back().Length = size - start;
+    if (FConsumer) {
+        if (size > 0)
+            FConsumer->BlockBytes(item, {piece, size}, static_cast<std::size_t>(FP - FBegin));
+        return;
+    }
+    pool.resize(start + size);
+    FValues.SetPooled(FValues.Items.back(), start, size);
 }
 
 std::string TTextFormReader::Found(const char* at) const {

@@ -30,6 +30,27 @@ public:
         bool Utf8SetMembers = true;
         // Refuse a component whose name another component of its owner has (TComponentNames).
         bool UniqueComponentNames = false;
+        // Names, literals and strings that the text holds as the values keep them point into
+        // the text instead of being copied (TFormValues::Lend): the values must not outlive it.
+        bool LendText = false;
+    };
+
+    // Takes the items as they are read, a batch at a time, instead of one value sequence at
+    // the end: a check compares them while the text is read and keeps none of them.
+    class TConsumer {
+    public:
+        // The items read since the last call, in Values (Items and Pool; its other fields as
+        // Read would set them), which are emptied after the call. A batch holds a property with
+        // its value and a set whole; a binary block's item holds none of its bytes. Done: how
+        // many bytes of the text (past a byte-order mark) lie behind the batch; the reader
+        // looks at them again only to place a fault by line and column.
+        virtual void Take(TFormValues& values, std::size_t done) = 0;
+        // The bytes of the binary block that Item of the coming batch is, in pieces as they are
+        // decoded; Done as Take's.
+        virtual void BlockBytes(std::size_t item, std::string_view bytes, std::size_t done) = 0;
+
+    protected:
+        ~TConsumer() = default;
     };
 
     // The whole text of one form. FileName only names the file in error messages (may be
@@ -38,10 +59,19 @@ public:
                             const std::string& fileName = {});
     static TFormValues Read(std::string_view text, const TCodePage& codePage,
                             const std::string& fileName, const TOptions& options);
+    // The same, the items handed to Consumer as they are read; the same errors, raised after
+    // the items before the fault have been handed over.
+    static void Read(std::string_view text, const TCodePage& codePage, const std::string& fileName,
+                     const TOptions& options, TConsumer& consumer);
 
 private:
     TTextFormReader(std::string_view text, const TCodePage& codePage, const std::string& fileName,
-                    const TOptions& options, TFormValues& values);
+                    const TOptions& options, TFormValues& values, TConsumer* consumer);
+
+    static TFormValues Start(std::string_view& text, const TCodePage& codePage);
+    void ReadForm();
+    // Hands the items read so far to the consumer, when there is one and they are enough.
+    void Drain(bool all = false);
 
     void ReadObject(int depth);
     bool ReadProperty(int depth); // false at "end"
@@ -65,6 +95,10 @@ private:
     }
     std::string_view QualifiedName();
     void AddName(TFormItemKind kind, std::string_view raw, bool codePageOnly = false);
+    // Bytes of the text itself: lent with LendText, else copied.
+    TFormItem& AddText(TFormItemKind kind, std::string_view bytes) {
+        return FOptions.LendText ? FValues.Lend(kind, bytes) : FValues.Add(kind, bytes);
+    }
     std::string NameText(std::string_view raw, const char* at, bool codePageOnly);
     void CheckDepth(int depth, const char* at);
     void CheckName(const TFormItem& object, const char* at);
@@ -82,6 +116,8 @@ private:
     const std::string& FFileName;
     const TOptions& FOptions;
     TFormValues& FValues;
+    TConsumer* FConsumer;
+    const char* FTaken;                      // where the consumer last took items
     std::unique_ptr<TComponentNames> FNames; // with UniqueComponentNames
 };
 

@@ -29,6 +29,11 @@ public:
 
     // The signature and the root object, from the reader standing at the signature.
     void Write(TFormStreamReader& reader);
+    // The same in a walk that hands every item to Other too, right after the writer.
+    template <class TOther> void Write(TFormStreamReader& reader, TOther& other) {
+        TVisitorPair<TTextFormWriter, TOther> both{*this, other};
+        TFormWalker<TVisitorPair<TTextFormWriter, TOther>>(reader, both).WalkForm();
+    }
 
     // True once a name or identifier needed more than seven bits.
     bool NeedsUtf8() const { return FNeedsUtf8; }

@@ -80,13 +80,6 @@ bool IsAscii(std::string_view bytes) {
     return true;
 }
 
-bool SameAsciiWord(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
-
 bool IsWellFormedUtf8(std::string_view bytes) {
     std::size_t bad;
     for (std::size_t i = 0; i < bytes.size();) {

@@ -15,8 +15,14 @@ constexpr char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 // Equal but for the case of ASCII letters: how keywords, character sets and locale names
-// compare, whatever the user's locale.
-bool SameAsciiWord(std::string_view a, std::string_view b);
+// compare, whatever the user's locale. Inline: every property name read or checked meets the
+// keywords.
+inline bool SameAsciiWord(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
 bool IsWellFormedUtf8(std::string_view bytes);

@@ -4,10 +4,12 @@
 // root's Font.Charset (its value divided by 9, modulo 2); the rest is the form stream. Only the
 // converter's own errors are expected, and a rejected stream must leave the output empty. A
 // text that is written must pass the check of a conversion unless the text form cannot hold
-// the form; anything else (a crash, a sanitizer report, another exception, a text that reads
-// back differently, a hang or a memory blow-up) is a finding.
+// the form, and the check against the values kept by the walk that wrote the text must say
+// what the check that walks the form again says; anything else (a crash, a sanitizer report,
+// another exception, a text that reads back differently, a hang or a memory blow-up) is a finding.
 #include "ConversionVerifier.h"
 #include "ConvertDfmToText.h"
+#include "FormValues.h"
 #include "MemoryStream.h"
 
 #include <cstddef>
@@ -32,15 +34,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     vesk::TMemoryStream binary(form);
-    const vesk::TDfmText text =
-        vesk::ConvertDfmToText(binary, vesk::TTextOptions{codePage, data[0] / 9 % 2 != 0, mode});
+    vesk::TFormValues kept;
+    const vesk::TDfmText text = vesk::ConvertDfmToText(
+        binary, vesk::TTextOptions{codePage, data[0] / 9 % 2 != 0, mode}, &kept);
+    const vesk::TCodePage& used = vesk::TCodePage::Get(text.Findings().CodePage);
+    std::string walked, fromKept;
     try {
         binary.SetPosition(0);
-        vesk::TConversionVerifier::Verify(
-            binary, text.Bytes(), vesk::TCodePage::Get(text.Findings().CodePage), "fuzz", mode);
+        vesk::TConversionVerifier::Verify(binary, text.Bytes(), used, "fuzz", mode);
     } catch (const vesk::EVerifyError& e) {
         if (e.Message().find("the text form cannot hold this form") == std::string::npos)
             __builtin_trap();
+        walked = e.Message();
     }
+    try {
+        vesk::TConversionVerifier::Verify(kept, text.Bytes(), used, "fuzz", mode);
+    } catch (const vesk::EVerifyError& e) {
+        fromKept = e.Message();
+    }
+    if (walked != fromKept) __builtin_trap();
     return 0;
 }

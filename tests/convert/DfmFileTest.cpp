@@ -1,4 +1,5 @@
 #include "ConvertDfmToText.h"
+#include "FormBuilder.h"
 #include "MemoryStream.h"
 #include "TestSupport.h"
 
@@ -120,8 +121,15 @@ TEST_F(ConvertFileTest, ExistingBackupIsNeverOverwritten) {
 }
 
 TEST_F(ConvertFileTest, FailedConversionLeavesTheFileAndNoTemporary) {
+    // The last one fails after pieces of its text went to the temporary file.
+    const std::string cut = test::TFormBuilder::WithHeader()
+                                .Object("TForm1", "Form1")
+                                .Prop("Data")
+                                .Binary(std::string(3 << 20, '\x5A'))
+                                .Prop("Broken")
+                                .Byte(0x7E);
     for (const std::string& bytes :
-         {std::string(), std::string("TPF0\x06TForm1", 11), Binary.substr(0, 60)}) {
+         {std::string(), std::string("TPF0\x06TForm1", 11), Binary.substr(0, 60), cut}) {
         Form(bytes);
         EXPECT_THROW(ConvertDfmFile(F, false, 1252), Exception);
         EXPECT_EQ(ReadFileBytes(F), bytes);
@@ -193,6 +201,56 @@ TEST_F(ConvertFileTest, FailedReplacementIsReportedAndChangesNothing) {
     fs::permissions(Dir.Path(), fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(ReadFileBytes(F), Binary);
 }
+
+// The text goes to the temporary file in pieces as it is made; where the byte-order mark or
+// the unicode mode's set members turn out to be needed after the first piece went out, the
+// file is written again. Either way the file gets what the conversion in memory makes.
+struct TStreamedCase {
+    const char* Name;
+    std::size_t BlockBefore; // bytes of a block written before the child
+    std::string ChildName;
+    bool CodePageMember;
+    TStringMode Strings;
+};
+
+void PrintTo(const TStreamedCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class StreamedConversionTest : public ::testing::TestWithParam<TStreamedCase> {};
+
+TEST_P(StreamedConversionTest, WritesWhatTheConversionInMemoryMakes) {
+    const TStreamedCase& c = GetParam();
+    test::TFormBuilder form = test::TFormBuilder::WithHeader();
+    form.Object("TForm1", "Form1").Prop("Data").Binary(std::string(c.BlockBefore, '\x5A'));
+    if (c.CodePageMember) form.Prop("Style").Byte(11).Name("fs\xC3\xA9").Name("");
+    form.End().Object("TButton", c.ChildName).End().End().End();
+    TTextOptions options{1252};
+    options.Strings = c.Strings;
+    TMemoryStream input(form.Bytes());
+    const TDfmText expected = ConvertDfmToText(input, options);
+
+    TTempDir dir;
+    const fs::path file = dir / "Unit1.dfm";
+    WriteFileBytes(file, form.Bytes());
+    ASSERT_EQ(ConvertDfmFile(file, false, options), dfBinary);
+    EXPECT_EQ(ReadFileBytes(file), expected.Bytes());
+    EXPECT_FALSE(fs::exists(dir / "Unit1.dfm.tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, StreamedConversionTest,
+    ::testing::Values(TStreamedCase{"OnePiece", 100, "Button1", false, TStringMode::Bytes},
+                      TStreamedCase{"ManyPieces", 3 << 20, "Button1", false, TStringMode::Bytes},
+                      TStreamedCase{"MarkFoundInTheFirstPiece", 100, "Kn\xC3\xB6pfchen", false,
+                                    TStringMode::Bytes},
+                      TStreamedCase{"MarkFoundAfterTheFirstPiece", 3 << 20, "Kn\xC3\xB6pfchen",
+                                    false, TStringMode::Bytes},
+                      TStreamedCase{"MembersAgainInOnePiece", 100, "Kn\xC3\xB6pfchen", true,
+                                    TStringMode::Unicode},
+                      TStreamedCase{"MembersAgainAfterPieces", 3 << 20, "Kn\xC3\xB6pfchen", true,
+                                    TStringMode::Unicode}),
+    [](const auto& test) { return std::string(test.param.Name); });
 
 } // namespace
 } // namespace vesk

@@ -54,10 +54,10 @@ TEST(FormWalkerTest, ObjectPrefix) {
     };
     TFormValues values = header("F3 02 05");
     EXPECT_EQ(values.Items[0].Flags(), ffInherited | ffChildPos);
-    EXPECT_EQ(values.Items[0].ChildPos, 5);
+    EXPECT_EQ(values.ChildPos(values.Items[0]), 5);
     values = header("F0");
     EXPECT_EQ(values.Items[0].Flags(), 0);
-    EXPECT_EQ(values.Items[0].ChildPos, 0);
+    EXPECT_EQ(values.ChildPos(values.Items[0]), 0);
     EXPECT_EQ(values.Name(values.Items[0]), "TForm1"); // the class name's length comes next
     values = header("");
     EXPECT_EQ(values.Items[0].Flags(), 0);

@@ -342,5 +342,47 @@ TEST(TextFormReaderTest, KeepsStringsAndFloatsAsWritten) {
     EXPECT_EQ(units[5], (TStringUnit{u'A', true}));
 }
 
+// Lending the text changes where the bytes are, never what they are: a string that the text
+// holds as the values keep it stays in the text, any other is copied.
+TEST(TextFormReaderTest, LentTextGivesTheSameValues) {
+    const struct {
+        const char* Value;
+        bool InText;
+    } cases[] = {
+        {"'it''s'#13#10'x'", true},
+        {"#0", true},
+        {"''", true},
+        {"'a' +\n    'b'", false},
+        {"'a'#$41", false},
+        {"#065", false},
+        {"'a' + #13", false},
+        {"#13 + 'a''b'", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value);
+        const std::string text = std::string("inherited \xB0\xA1: T\xB0\xA1 [3]\n  S = ") +
+                                 c.Value + "\n  F = 1.5d\n  M = [a, b]\nend\n";
+        const TCodePage& codePage = TCodePage::Get(949);
+        TTextFormReader::TOptions lend;
+        lend.LendText = true;
+        const TFormValues copied = TTextFormReader::Read(text, codePage);
+        const TFormValues lent = TTextFormReader::Read(text, codePage, {}, lend);
+        ASSERT_EQ(copied.Items.size(), lent.Items.size());
+        for (std::size_t k = 0; k < copied.Items.size(); ++k) {
+            EXPECT_EQ(copied.Items[k].Kind, lent.Items[k].Kind);
+            EXPECT_EQ(copied.Items[k].Sub, lent.Items[k].Sub);
+            EXPECT_EQ(copied.Name(copied.Items[k]), lent.Name(lent.Items[k]));
+            EXPECT_EQ(copied.Name2(copied.Items[k]), lent.Name2(lent.Items[k]));
+            EXPECT_EQ(copied.ChildPos(copied.Items[k]), lent.ChildPos(lent.Items[k]));
+        }
+        EXPECT_EQ(lent.Name(lent.Items[0]), "T\xEA\xB0\x80");
+        EXPECT_EQ(lent.Name2(lent.Items[0]), "\xEA\xB0\x80");
+        EXPECT_EQ(lent.ChildPos(lent.Items[0]), 3);
+        const std::string_view string = lent.Bytes(lent.Items[2]);
+        EXPECT_EQ(string.data() >= text.data() && string.data() < text.data() + text.size(),
+                  c.InText);
+    }
+}
+
 } // namespace
 } // namespace vesk
