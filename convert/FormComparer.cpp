@@ -182,7 +182,7 @@ private:
 // An 8-bit string from a binary stream against the units of a text, walked the way the writer
 // escapes it: a double-byte character is one unit, any other byte one unit, which a "#" escape
 // below 256 gives as the byte's value (when the text's escapes are bytes) and anything else as
-// the character (or the byte's value when it forms none).
+// the character; a byte that forms none only as its value's escape when escapes are bytes.
 template <class TUnits>
 bool BytesMatchText(std::string_view bytes, const TCodePage& codePage, TUnits units,
                     bool byteEscapes) {
@@ -199,9 +199,14 @@ bool BytesMatchText(std::string_view bytes, const TCodePage& codePage, TUnits un
             }
             c = codePage.CharacterAt(p + i, 1); // the lead byte alone
         }
-        // A byte that forms no character is written as its byte value in every mode.
-        if (u.Escape && u.Value < 256 && byteEscapes ? u.Value != p[i] : u.Value != c.Unit)
+        // A byte that forms no character is written as its byte value in every mode, which gives
+        // it back only where escapes are bytes: read as a Unicode value, the escape is another
+        // character, which the code page holds as other bytes (or not at all).
+        if (u.Escape && u.Value < 256 && byteEscapes) {
+            if (u.Value != p[i]) return false;
+        } else if (!c.Formed || u.Value != c.Unit) {
             return false;
+        }
         ++i;
     }
     return i == bytes.size();

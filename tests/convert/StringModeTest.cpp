@@ -1,6 +1,7 @@
 #include "ConversionVerifier.h"
 #include "ConvertDfmToText.h"
 #include "ConvertTextToDfm.h"
+#include "Exceptions.h"
 #include "FormBuilder.h"
 #include "MemoryStream.h"
 #include "TestSupport.h"
@@ -33,6 +34,9 @@ struct TModeCase {
     std::string ValueBytes; // kind byte and payload
     std::string BytesText, UnicodeText, Utf8Text;
     std::size_t Differing; // in bytes mode
+    // A byte that forms no character of the code page: the Unicode modes cannot give it back,
+    // so their check refuses the text.
+    bool BytesOnly = false;
 };
 
 void PrintTo(const TModeCase& c, std::ostream* os) {
@@ -65,9 +69,14 @@ TEST_P(StringModeTest, EachModesTextPassesTheConversionCheck) {
     for (const TStringMode mode : {TStringMode::Bytes, TStringMode::Unicode, TStringMode::Utf8}) {
         const TDfmText text = Convert(form, c.CodePage, mode);
         TMemoryStream binary(form);
-        EXPECT_NO_THROW(TConversionVerifier::Verify(binary, text.Bytes(),
-                                                    TCodePage::Get(c.CodePage), "F.dfm", mode))
-            << StringModeName(mode);
+        const auto verify = [&] {
+            TConversionVerifier::Verify(binary, text.Bytes(), TCodePage::Get(c.CodePage), "F.dfm",
+                                        mode);
+        };
+        if (c.BytesOnly && mode != TStringMode::Bytes)
+            EXPECT_THROW(verify(), EVerifyError) << StringModeName(mode);
+        else
+            EXPECT_NO_THROW(verify()) << StringModeName(mode);
     }
 }
 
@@ -124,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         TModeCase{"Cp949DoubleByte", 949, Str("\xB0\xA1'"), "#44032#39", "#44032#39", "'\uAC00'#39",
                   0},
         TModeCase{"Cp949LeadByteAtTheEndKeepsItsValue", 949, Str("a\xB0"), "'a'#176", "'a'#176",
-                  "'a'#176", 0},
+                  "'a'#176", 0, true},
         TModeCase{"LongStringKeepsTheRule", 1251, TFormBuilder().LString(std::string(65, '\xE0')),
                   "\r\n    " +
                       [] {
