@@ -194,7 +194,11 @@ TFileReplacement::TFileReplacement(const fs::path& path, TReplaceAction action, 
         try {
             FSource = std::make_unique<TFileStream>(FTarget, TFileMode::fmOpenRead);
         } catch (const EFOpenError&) {
-            if (system::LastOpenMetHolder()) RaiseInUse();
+            // Where links are missing, another run moves the form to its backup name while
+            // it replaces it, and holds it there: the form is in use, not gone; once that run
+            // is done, its new file stands at the name.
+            if (system::LastOpenMetHolder() || InProgress(FBackupName)) RaiseInUse();
+            if (attempt < 8 && fs::exists(fs::symlink_status(FTarget, error))) continue;
             throw;
         }
         if (!system::HoldExclusively(*FSource)) RaiseInUse();
