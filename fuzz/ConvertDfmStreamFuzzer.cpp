@@ -4,9 +4,11 @@
 // root's Font.Charset (its value divided by 9, modulo 2); the rest is the form stream. Only the
 // converter's own errors are expected, and a rejected stream must leave the output empty. A
 // text that is written must pass the check of a conversion unless the text form cannot hold
-// the form, and the check against the values kept by the walk that wrote the text must say
+// the form (or, in the unicode and utf8 modes, a string byte forms no character of the code page),
+// and the check against the values kept by the walk that wrote the text must say
 // what the check that walks the form again says; anything else (a crash, a sanitizer report,
 // another exception, a text that reads back differently, a hang or a memory blow-up) is a finding.
+#include "CodePage.h"
 #include "ConversionVerifier.h"
 #include "ConvertDfmToText.h"
 #include "FormValues.h"
@@ -15,6 +17,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+namespace {
+
+// Whether an 8-bit string of the form holds a byte that forms no character of the code page.
+bool HasUnformedByte(const vesk::TFormValues& values, const vesk::TCodePage& codePage) {
+    for (const vesk::TFormItem& item : values.Items) {
+        if (item.Kind != vesk::TFormItemKind::String ||
+            item.StringForm() != vesk::TStringForm::Bytes)
+            continue;
+        const std::string_view bytes = values.Bytes(item);
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        for (std::size_t i = 0; i < bytes.size();) {
+            const vesk::TByteCharacter c = codePage.CharacterAt(p + i, bytes.size() - i);
+            if (!c.Formed) return true;
+            i += c.Length > 0 ? c.Length : 1;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
@@ -43,8 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         binary.SetPosition(0);
         vesk::TConversionVerifier::Verify(binary, text.Bytes(), used, "fuzz", mode);
     } catch (const vesk::EVerifyError& e) {
-        if (e.Message().find("the text form cannot hold this form") == std::string::npos)
-            __builtin_trap();
+        // Besides names, the unicode and utf8 modes cannot give back a string byte that forms
+        // no character of the code page: its escape reads as another character.
+        const bool unwritable =
+            e.Message().find("the text form cannot hold this form") != std::string::npos;
+        const bool unformed = mode != vesk::TStringMode::Bytes && HasUnformedByte(kept, used) &&
+                              e.Message().find("the text written differs") != std::string::npos;
+        if (!unwritable && !unformed) __builtin_trap();
         walked = e.Message();
     }
     try {
