@@ -235,7 +235,9 @@ bool TFileReplacement::InProgress(const fs::path& path) {
 bool TFileReplacement::TemporaryLeftOver(const fs::path& path) {
     const fs::path temporary = WithSuffix(path, TemporarySuffix);
     TFileIdentity before, after;
-    return system::IdentityAt(temporary, before) && !InProgress(path) &&
+    // Right after a run's final exchange the temporary name holds the old form, which that run
+    // still holds while the new one at the name is free: the temporary's own hold tells.
+    return system::IdentityAt(temporary, before) && !InProgress(path) && !InProgress(temporary) &&
            system::IdentityAt(temporary, after) && before.Device == after.Device &&
            before.Inode == after.Inode;
 }

@@ -122,8 +122,9 @@ public:
     static bool InProgress(const std::filesystem::path& path);
 
     // Whether the temporary file beside the form at path was left by an interrupted run: it
-    // stands there while no run holds the form, and is the same file before and after that
-    // look (a run that ends or starts in between renames or makes a new one).
+    // stands there while no run holds the form or the temporary file itself (which holds the
+    // old form just after a run's exchange), and is the same file before and after that look
+    // (a run that ends or starts in between renames or makes a new one).
     static bool TemporaryLeftOver(const std::filesystem::path& path);
 
     // Settles the replacements still under way in this process, for a signal that ends it:
