@@ -511,7 +511,8 @@ system::TBackup TFileReplacement::PutInPlace(bool backup) {
         if (put == system::TPutResult::prDone) {
             // The temporary name is gone or holds the old file, which goes while the file is
             // still held, so that no later replacement's temporary file can be hit.
-            system::RemovePutAside(FTempName);
+            if (const int error = system::RemovePutAside(FTempName, FFaults.RemoveError))
+                FLeftBehind = SystemErrorText(error);
             FTempMade = false;
             if (FSlot >= 0) Slots[FSlot].Temp.store(nullptr);
             return made;
