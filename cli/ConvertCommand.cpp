@@ -41,7 +41,7 @@ TFileOutcome ConvertOne(const std::string& path, const TCliOptions& options,
             if (!options.Quiet) {
                 out << (outcome.Converted ? "Text->Binary" : DfmFormatName(format)) << '\t'
                     << PrintablePath(path) << '\n';
-                if (outcome.Converted) ReportHardLinks(err, path, findings);
+                if (outcome.Converted) ReportReplacement(err, path, findings);
             }
         } else {
             TTextFindings findings;

@@ -1,6 +1,7 @@
 #include "FindingsReport.h"
 
 #include "FileMessage.h"
+#include "FileReplacement.h"
 
 namespace vesk {
 
@@ -33,10 +34,15 @@ void ReportFindings(std::ostream& err, const std::string& path, const TTextFindi
         else
             err << FileMessage(path, names + " for " + named.Object + readAs) << '\n';
     }
-    ReportHardLinks(err, path, findings);
+    ReportReplacement(err, path, findings);
 }
 
-void ReportHardLinks(std::ostream& err, const std::string& path, const TTextFindings& findings) {
+void ReportReplacement(std::ostream& err, const std::string& path, const TTextFindings& findings) {
+    if (!findings.OldFileLeft.empty())
+        err << FileWarning(path + TemporarySuffix,
+                           "holds the old form, which could not be removed (" +
+                               findings.OldFileLeft + "); remove it")
+            << '\n';
     if (findings.HardLinks < 2) return;
     const std::uint64_t others = findings.HardLinks - 1;
     err << FileMessage(path, "the file has " + std::to_string(findings.HardLinks) +

@@ -16,8 +16,8 @@ namespace vesk {
 void ReportFindings(std::ostream& err, const std::string& path, const TTextFindings& findings,
                     const TCliOptions& options, bool codePageNote);
 
-// Warns on err when the file converted in place has other names (hard links), which keep the
-// old form.
-void ReportHardLinks(std::ostream& err, const std::string& path, const TTextFindings& findings);
+// Warns on err of what the replacement of a file converted in place left: other names (hard
+// links), which keep the old form, and the old form at FILE.tmp when it could not be removed.
+void ReportReplacement(std::ostream& err, const std::string& path, const TTextFindings& findings);
 
 } // namespace vesk

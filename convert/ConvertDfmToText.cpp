@@ -307,6 +307,7 @@ TDfmFormat ConvertDfmFile(const std::filesystem::path& fileName,
         }
     }
     file.Commit();
+    if (options.Findings) options.Findings->OldFileLeft = file.LeftBehind();
     return dfBinary;
 }
 

@@ -42,6 +42,9 @@ struct TTextFindings {
     // The names (hard links) the file converted in place had; only its own name gets the new
     // form, the others keep the old one.
     std::uint64_t HardLinks = 1;
+    // Why the old file stayed at the name FileName + ".tmp" after the replacement (its removal
+    // failed), or empty.
+    std::string OldFileLeft;
 
     // The character sets named in the form whose code page is not the one used, when the form
     // holds text that the code page changes: the root's first (with an empty Object), then the

@@ -49,7 +49,10 @@ TDfmFormat ConvertTextToDfmFile(const std::filesystem::path& fileName, bool back
     const std::string binary =
         ConvertTextToDfm(text, options, std::string(name.begin(), name.end()), verify);
     file.Replace(binary, backup);
-    if (findings) findings->HardLinks = file.LinkCount();
+    if (findings) {
+        findings->HardLinks = file.LinkCount();
+        findings->OldFileLeft = file.LeftBehind();
+    }
     return format;
 }
 

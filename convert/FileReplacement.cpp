@@ -235,7 +235,9 @@ bool TFileReplacement::InProgress(const fs::path& path) {
 bool TFileReplacement::TemporaryLeftOver(const fs::path& path) {
     const fs::path temporary = WithSuffix(path, TemporarySuffix);
     TFileIdentity before, after;
-    return system::IdentityAt(temporary, before) && !InProgress(path) &&
+    // Right after a run's final exchange the temporary name holds the old form, which that run
+    // still holds while the new one at the name is free: the temporary's own hold tells.
+    return system::IdentityAt(temporary, before) && !InProgress(path) && !InProgress(temporary) &&
            system::IdentityAt(temporary, after) && before.Device == after.Device &&
            before.Inode == after.Inode;
 }
@@ -509,7 +511,8 @@ system::TBackup TFileReplacement::PutInPlace(bool backup) {
         if (put == system::TPutResult::prDone) {
             // The temporary name is gone or holds the old file, which goes while the file is
             // still held, so that no later replacement's temporary file can be hit.
-            system::RemovePutAside(FTempName);
+            if (const int error = system::RemovePutAside(FTempName, FFaults.RemoveError))
+                FLeftBehind = SystemErrorText(error);
             FTempMade = false;
             if (FSlot >= 0) Slots[FSlot].Temp.store(nullptr);
             return made;

@@ -49,6 +49,9 @@ struct TReplaceFaults {
     // The error number with which making the backup as a second name of the file (a hard link)
     // fails, as on file systems without hard links (ENOTSUP); 0 makes the call.
     int LinkError = 0;
+    // The error number with which removing the old file from the temporary name after the
+    // exchange fails; 0 makes the call.
+    int RemoveError = 0;
     // Runs at each step, when given: it may change files or raise.
     std::function<void(TReplaceStep, const TFileReplacement&)> AtStep;
 };
@@ -78,6 +81,9 @@ public:
     bool Exists() const { return FSource != nullptr; }
     // The file at the name, as it was when it was opened and locked (when it Exists).
     const TFileIdentity& Identity() const { return FIdentity; }
+    // After a replacement: why the old file still stands at the temporary name (its removal
+    // failed), or empty. The new file is in place all the same.
+    const std::string& LeftBehind() const { return FLeftBehind; }
     // The held file, for reading. Only when Exists().
     TFileStream& Source() { return *FSource; }
     // The file that is replaced: the path given, or the target of the link it names.
@@ -122,8 +128,9 @@ public:
     static bool InProgress(const std::filesystem::path& path);
 
     // Whether the temporary file beside the form at path was left by an interrupted run: it
-    // stands there while no run holds the form, and is the same file before and after that
-    // look (a run that ends or starts in between renames or makes a new one).
+    // stands there while no run holds the form or the temporary file itself (which holds the
+    // old form just after a run's exchange), and is the same file before and after that look
+    // (a run that ends or starts in between renames or makes a new one).
     static bool TemporaryLeftOver(const std::filesystem::path& path);
 
     // Settles the replacements still under way in this process, for a signal that ends it:
@@ -165,6 +172,7 @@ private:
     TFileIdentity FIdentity;
     std::uint64_t FLinkCount = 0;
     TReplaceFaults FFaults;
+    std::string FLeftBehind;
     TFolderSyncs* FFolderSyncs = nullptr;
     int FSlot = -1;         // the place among those a signal settles, while there is one
     bool FTempMade = false; // the temporary file exists and is this replacement's

@@ -100,7 +100,9 @@ TPutResult PutInPlace(const std::filesystem::path& temp, const std::filesystem::
 
 // Removes what a put left at the temporary name (the old file, where the names were
 // exchanged); nothing where the temporary file was moved.
-void RemovePutAside(const std::filesystem::path& temp) noexcept;
+// Returns the error number of a removal that failed (the old file then stays at the temporary
+// name), 0 otherwise.
+int RemovePutAside(const std::filesystem::path& temp, int removeError = 0) noexcept;
 
 // A folder held open to flush its entries (the renames in it) to the disk later, or -1 where
 // that is not needed (Windows renames write through) or the folder cannot be opened.

@@ -204,8 +204,9 @@ TPutResult PutInPlace(const fs::path& temp, const fs::path& target, const TFileI
     return TPutResult::prFailed;
 }
 
-void RemovePutAside(const fs::path& temp) noexcept {
-    (void)::unlink(temp.c_str());
+int RemovePutAside(const fs::path& temp, int removeError) noexcept {
+    if (removeError != 0) return removeError;
+    return ::unlink(temp.c_str()) == 0 || errno == ENOENT ? 0 : errno;
 }
 
 int OpenFolder(const fs::path& folder) noexcept {

@@ -217,7 +217,9 @@ TPutResult PutInPlace(const fs::path& temp, const fs::path& target, const TFileI
     return TPutResult::prFailed;
 }
 
-void RemovePutAside(const fs::path&) noexcept {}
+int RemovePutAside(const fs::path&, int) noexcept {
+    return 0; // the temporary file was moved: nothing stands at its name
+}
 
 int OpenFolder(const fs::path&) noexcept {
     return -1;

@@ -1,5 +1,6 @@
 #include "CliRun.h"
 #include "ConvertDfmToText.h"
+#include "FindingsReport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,23 @@ TEST_F(CommandsTest, BadUsageExitsWithTwo) {
     const TRun help = Veskdfm({"--help"});
     EXPECT_EQ(help.Status, 0);
     EXPECT_NE(help.Out.find("veskdfm cat"), std::string::npos);
+}
+
+// What a replacement left is said per file: other names that keep the old form, and the old
+// form at FILE.tmp when its removal failed.
+TEST(ReplacementReportTest, NamesWhatTheReplacementLeft) {
+    TTextFindings findings;
+    std::ostringstream none;
+    ReportReplacement(none, "D/F.dfm", findings);
+    EXPECT_EQ(none.str(), "");
+    findings.HardLinks = 2;
+    findings.OldFileLeft = "Input/output error";
+    std::ostringstream both;
+    ReportReplacement(both, "D/F.dfm", findings);
+    EXPECT_EQ(both.str(), "veskdfm: D/F.dfm.tmp: warning: holds the old form, which could not be "
+                          "removed (Input/output error); remove it\n"
+                          "veskdfm: D/F.dfm: the file has 2 hard links; the other name keeps the "
+                          "old form\n");
 }
 
 #ifndef _WIN32

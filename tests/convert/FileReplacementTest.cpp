@@ -99,6 +99,33 @@ protected:
     fs::path Bak = Dir / "Unit1.dfm.bak";
 };
 
+#ifndef _WIN32
+// After the exchange the temporary name holds the old form; when it cannot be removed the
+// conversion has still happened, and the findings say why the old form stays there.
+TEST_F(ReplacementTest, OldFormThatCannotBeRemovedIsReported) {
+    WriteFileBytes(F, Binary);
+    FFaults.RemoveError = EIO;
+    TTextFindings findings;
+    TConvertFileOptions options;
+    options.Text.CodePage = 1252;
+    options.Faults = &FFaults;
+    options.Findings = &findings;
+    EXPECT_EQ(ConvertDfmFile(F, options), dfBinary);
+    EXPECT_EQ(ReadFileBytes(F), Text);
+    EXPECT_EQ(findings.OldFileLeft, SystemErrorText(EIO));
+    if (fs::exists(Tmp)) {
+        EXPECT_EQ(ReadFileBytes(Tmp), Binary); // where names were exchanged
+    }
+
+    FFaults.RemoveError = 0;
+    WriteFileBytes(F, Binary);
+    fs::remove(Tmp);
+    EXPECT_EQ(ConvertDfmFile(F, options), dfBinary);
+    EXPECT_EQ(findings.OldFileLeft, "");
+    ExpectNoLeftovers();
+}
+#endif
+
 TEST_F(ReplacementTest, SecondConversionOfTheSameFileFailsAtOnce) {
     for (const TReplaceStep step : {TReplaceStep::rsRead, TReplaceStep::rsWritten}) {
         WriteFileBytes(F, Binary);

@@ -62,6 +62,10 @@ QString FindingsNote(const TTextFindings& findings, const QString& path, bool ba
                          .arg(findings.CodePage);
     }
     const bool chooseBefore = !lines.isEmpty();
+    if (!findings.OldFileLeft.empty())
+        lines << QString("The old form stays in %1, which could not be removed (%2); remove it.")
+                     .arg(QFileInfo(path).fileName() + QString::fromLatin1(TemporarySuffix),
+                          QString::fromStdString(findings.OldFileLeft));
     if (const std::uint64_t others = findings.HardLinks - 1)
         lines << QString("The file has %1 hard links; only this name was converted, %2 the "
                          "binary form.")
