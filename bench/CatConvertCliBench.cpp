@@ -11,6 +11,7 @@
 //
 //   bench_cat_convert_cli [--large-mb=60] [--huge-mb=300] [--wordy-mb=10] [--rounds=5]
 //                         [--dir=DIR] [--veskdfm=PATH]
+#include "ChildRun.h"
 #include "FormGenerator.h"
 
 #include <algorithm>
@@ -40,42 +41,10 @@ struct TSettings {
     std::string Veskdfm = VESK_CLI_PATH;
 };
 
-struct TUsage {
-    double Seconds = 0;
-    double PeakBytes = 0;
-};
+using TUsage = vesk::bench::TChildUsage;
+using vesk::bench::RunChild;
 
-// Runs a program with standard output to /dev/null.
-TUsage Run(const std::vector<std::string>& args) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = ::fork();
-    if (child < 0) throw std::runtime_error("cannot start " + args[0]);
-    if (child == 0) {
-        std::vector<char*> argv;
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(args[0] + " " + args[1] + " failed");
-    TUsage result;
-    result.Seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.PeakBytes = static_cast<double>(usage.ru_maxrss) * 1024;
-    return result;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using vesk::bench::Median;
 
 fs::path Write(const fs::path& file, const vesk::TGeneratedForm& form) {
     std::ofstream out(file, std::ios::binary);
@@ -134,13 +103,15 @@ int main(int argc, char** argv) {
         std::vector<double> convertPeak, hugePeak, catRatio, wordyRatio, catSeconds, wordySeconds;
         for (int round = 0; round < settings.Rounds; ++round) {
             fs::copy_file(large, copy, fs::copy_options::overwrite_existing);
-            const TUsage convert = Run({v, "convert", "-q", "--codepage", "949", copy.string()});
+            const TUsage convert =
+                RunChild({v, "convert", "-q", "--codepage", "949", copy.string()});
             convertPeak.push_back(convert.PeakBytes / largeSize);
-            hugePeak.push_back(Run({v, "cat", "-q", "--codepage", "949", huge.string()}).PeakBytes);
-            const TUsage cat = Run({v, "cat", "-q", "--codepage", "949", large.string()});
-            const TUsage base64 = Run({"base64", large.string()});
-            const TUsage catWordy = Run({v, "cat", "-q", "--codepage", "949", wordy.string()});
-            const TUsage base64Wordy = Run({"base64", wordy.string()});
+            hugePeak.push_back(
+                RunChild({v, "cat", "-q", "--codepage", "949", huge.string()}).PeakBytes);
+            const TUsage cat = RunChild({v, "cat", "-q", "--codepage", "949", large.string()});
+            const TUsage base64 = RunChild({"base64", large.string()});
+            const TUsage catWordy = RunChild({v, "cat", "-q", "--codepage", "949", wordy.string()});
+            const TUsage base64Wordy = RunChild({"base64", wordy.string()});
             catRatio.push_back(cat.Seconds / base64.Seconds);
             wordyRatio.push_back(catWordy.Seconds / base64Wordy.Seconds);
             catSeconds.push_back(cat.Seconds);

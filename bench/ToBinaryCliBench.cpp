@@ -9,6 +9,7 @@
 //   bench_to_binary_cli [--mb=6] [--rounds=9] [--dir=DIR] [--veskdfm=PATH] [--baseline=PATH]
 //
 // --mb is the binary form's size in millions of bytes; 6 gives a text of about 19 MB.
+#include "ChildRun.h"
 #include "FormGenerator.h"
 
 #include <algorithm>
@@ -38,46 +39,15 @@ struct TSettings {
     std::string Baseline;
 };
 
-struct TUsage {
-    double Cpu = 0;       // seconds, user and system
-    double PeakBytes = 0; // ru_maxrss
-};
-
-// Runs a program with standard output to /dev/null and returns what the kernel counted of it.
-TUsage Run(const std::vector<std::string>& args) {
-    const pid_t child = ::fork();
-    if (child < 0) throw std::runtime_error("cannot start " + args[0]);
-    if (child == 0) {
-        std::vector<char*> argv;
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(args[0] + " " + args[1] + " failed");
-    TUsage result;
-    for (const struct timeval& t : {usage.ru_utime, usage.ru_stime})
-        result.Cpu += static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    result.PeakBytes = static_cast<double>(usage.ru_maxrss) * 1024;
-    return result;
-}
+using TUsage = vesk::bench::TChildUsage;
+using vesk::bench::RunChild;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using vesk::bench::Median;
 
 struct TBuild {
     std::string Name;
@@ -125,7 +95,8 @@ int main(int argc, char** argv) {
             out.write(wordy.Bytes.data(), static_cast<std::streamsize>(wordy.Bytes.size()));
             if (!out) throw std::runtime_error("cannot write the form");
         }
-        Run({settings.Veskdfm, "cat", "--codepage", "949", "-o", text.string(), form.string()});
+        RunChild(
+            {settings.Veskdfm, "cat", "--codepage", "949", "-o", text.string(), form.string()});
         const double textBytes = static_cast<double>(fs::file_size(text));
 
         std::vector<TBuild> builds{{"this build", settings.Veskdfm}};
@@ -135,8 +106,8 @@ int main(int argc, char** argv) {
             for (std::size_t k = 0; k < builds.size(); ++k) {
                 TBuild& build = builds[(k + static_cast<std::size_t>(round)) % builds.size()];
                 fs::copy_file(text, work, fs::copy_options::overwrite_existing);
-                build.Runs.push_back(Run({build.Program, "convert", "-q", "--to-binary",
-                                          "--codepage", "949", work.string()}));
+                build.Runs.push_back(RunChild({build.Program, "convert", "-q", "--to-binary",
+                                               "--codepage", "949", work.string()}));
                 if (build.Binary.empty()) {
                     build.Binary = scratch / ("out-" + std::to_string(&build - builds.data()));
                     fs::copy_file(work, build.Binary);
