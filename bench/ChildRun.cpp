@@ -10,7 +10,7 @@
 
 namespace vesk::bench {
 
-TChildUsage RunChild(const std::vector<std::string>& args) {
+int RunChildStatus(const std::vector<std::string>& args, TChildUsage* usage) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child < 0) throw std::runtime_error("cannot start " + args[0]);
@@ -25,17 +25,24 @@ TChildUsage RunChild(const std::vector<std::string>& args) {
         ::_exit(127);
     }
     int status = 0;
-    struct rusage usage {};
-    ::wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    struct rusage counted {};
+    ::wait4(child, &status, 0, &counted);
+    if (usage) {
+        usage->Seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        usage->Cpu = 0;
+        for (const struct timeval& t : {counted.ru_utime, counted.ru_stime})
+            usage->Cpu += static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+        usage->PeakBytes = static_cast<double>(counted.ru_maxrss) * 1024;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TChildUsage RunChild(const std::vector<std::string>& args) {
+    TChildUsage usage;
+    if (RunChildStatus(args, &usage) != 0)
         throw std::runtime_error(args[0] + " " + (args.size() > 1 ? args[1] : "") + " failed");
-    TChildUsage result;
-    result.Seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (const struct timeval& t : {usage.ru_utime, usage.ru_stime})
-        result.Cpu += static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    result.PeakBytes = static_cast<double>(usage.ru_maxrss) * 1024;
-    return result;
+    return usage;
 }
 
 double Median(std::vector<double> values) {

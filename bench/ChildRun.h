@@ -13,7 +13,11 @@ struct TChildUsage {
 };
 
 // Runs args (the program found on the PATH when it names no folder) with standard output to
-// /dev/null; raises std::runtime_error when it cannot start or does not exit with 0.
+// /dev/null and returns its exit status (128 + the signal that ended it); Usage, when given,
+// gets what the kernel counted of it. Raises std::runtime_error when it cannot start.
+int RunChildStatus(const std::vector<std::string>& args, TChildUsage* usage = nullptr);
+
+// The same, raising std::runtime_error too when it does not exit with 0.
 TChildUsage RunChild(const std::vector<std::string>& args);
 
 double Median(std::vector<double> values);

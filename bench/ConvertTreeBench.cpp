@@ -13,6 +13,7 @@
 // --baseline runs another build's veskdfm in the same rounds, verified and not, one worker
 // (--baseline-jobs: that build has -j, so it is given -j 1). On a memory file system the
 // processor time of the verified run against the unverified one is the check's own price.
+#include "ChildRun.h"
 #include "FormGenerator.h"
 
 #include <algorithm>
@@ -73,21 +74,7 @@ fs::path FreshCopy(const fs::path& source, const fs::path& dir) {
 }
 
 int RunProgram(const std::vector<std::string>& args) {
-    const pid_t child = ::fork();
-    if (child < 0) throw std::runtime_error("cannot start veskdfm");
-    if (child == 0) {
-        std::vector<char*> argv;
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return vesk::bench::RunChildStatus(args);
 }
 
 // The floor: what replacing each file by as many new bytes as its text has costs at least.
