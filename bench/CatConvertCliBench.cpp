@@ -11,6 +11,7 @@
 //
 //   bench_cat_convert_cli [--large-mb=60] [--huge-mb=300] [--wordy-mb=10] [--rounds=5]
 //                         [--dir=DIR] [--veskdfm=PATH]
+#include "BenchOptions.h"
 #include "ChildRun.h"
 #include "FormGenerator.h"
 
@@ -58,10 +59,8 @@ fs::path Write(const fs::path& file, const vesk::TGeneratedForm& form) {
 int main(int argc, char** argv) {
     TSettings settings;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const auto value = [&](const char* name) -> const char* {
-            const std::size_t n = std::strlen(name);
-            return arg.compare(0, n, name) == 0 ? argv[i] + n : nullptr;
+        const auto value = [&](const char* name) {
+            return vesk::bench::OptionValue(argv[i], name);
         };
         if (const char* v = value("--large-mb="))
             settings.LargeMb = std::atol(v);

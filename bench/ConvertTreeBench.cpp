@@ -13,6 +13,7 @@
 // --baseline runs another build's veskdfm in the same rounds, verified and not, one worker
 // (--baseline-jobs: that build has -j, so it is given -j 1). On a memory file system the
 // processor time of the verified run against the unverified one is the check's own price.
+#include "BenchOptions.h"
 #include "ChildRun.h"
 #include "FormGenerator.h"
 
@@ -113,9 +114,8 @@ int main(int argc, char** argv) {
     TSettings settings;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const auto value = [&](const char* name) -> const char* {
-            const std::size_t n = std::strlen(name);
-            return arg.compare(0, n, name) == 0 ? argv[i] + n : nullptr;
+        const auto value = [&](const char* name) {
+            return vesk::bench::OptionValue(argv[i], name);
         };
         if (const char* forms = value("--forms="))
             settings.Forms = std::atoi(forms);

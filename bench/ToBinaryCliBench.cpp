@@ -9,6 +9,7 @@
 //   bench_to_binary_cli [--mb=6] [--rounds=9] [--dir=DIR] [--veskdfm=PATH] [--baseline=PATH]
 //
 // --mb is the binary form's size in millions of bytes; 6 gives a text of about 19 MB.
+#include "BenchOptions.h"
 #include "ChildRun.h"
 #include "FormGenerator.h"
 
@@ -61,10 +62,8 @@ struct TBuild {
 int main(int argc, char** argv) {
     TSettings settings;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const auto value = [&](const char* name) -> const char* {
-            const std::size_t n = std::strlen(name);
-            return arg.compare(0, n, name) == 0 ? argv[i] + n : nullptr;
+        const auto value = [&](const char* name) {
+            return vesk::bench::OptionValue(argv[i], name);
         };
         if (const char* mb = value("--mb="))
             settings.Mb = std::atol(mb);
